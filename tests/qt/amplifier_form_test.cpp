@@ -33,11 +33,11 @@ constexpr int Gain = 1;
 struct TAmplifierCase {
     const char* name;
     const char* typed;
-    const char* before;          // what the place shows when the form opens
-    const char* place;           // the place as the message names it
+    const char* before;  // what the place shows when the form opens
+    const char* place;   // the place as the message names it
     TEdit* (*edit)(TDatiComponenti&);
     float (*kept)(const TCella&);  // what the amplifier holds of the place
-    float value;                 // the value before, as the amplifier holds it
+    float value;                   // the value before, as the amplifier holds it
 };
 
 void PrintTo(const TAmplifierCase& c, std::ostream* out) { *out << c.name; }
