@@ -30,6 +30,7 @@
 #include "platform/application.h"
 #include "platform/safe_files.h"
 #include "support/as_user.h"
+#include "support/estimate_row.h"
 #include "support/file_bytes.h"
 #include "support/globals_fixture.h"
 #include "support/old_cable_records.h"
@@ -115,13 +116,7 @@ protected:
         ASSERT_TRUE(head->InsertCell(NewCella(head, 29, 8, 20, 2, 1, 0), false, 0));
 
         p.Estimate->BuildFromCells();
-        TRigaPreventivo byHand;
-        byHand.Code = "EXTRA";
-        byHand.Description = "Staffa a muro";
-        byHand.Quantity = 2;
-        byHand.UnitPrice = 12.5f;
-        byHand.Unit = "pezzi";
-        p.Estimate->AddQuantity(byHand);
+        p.Estimate->AddQuantity(EstimateRow("EXTRA", "", 2, 12.5f, "Staffa a muro", "pezzi"));
         p.Estimate->Notes[2] = "Prezzi IVA esclusa";
         p.EstimateOutOfDate = false;
 

@@ -11,6 +11,7 @@
 #include "core/channel_list.h"
 #include "core/channels.h"
 #include "document/estimate.h"
+#include "support/estimate_row.h"
 #include "support/print_fixture.h"
 
 namespace {
@@ -160,12 +161,7 @@ TEST_F(RowTextsTest, ACodeALittleTooWideIsSetSmallerAndWhole) {
 TEST_F(RowTextsTest, AnAmountTooWideForItsColumnIsSetSmallerAndWhole) {
     Estimate();
     project.Estimate->Clear();
-    TRigaPreventivo r;
-    r.Code = "GCX-10";
-    r.Article = "Cavo coax";
-    r.Quantity = 100;
-    r.UnitPrice = 1e7f;
-    project.Estimate->AddQuantity(r);
+    project.Estimate->AddQuantity(EstimateRow("GCX-10", "Cavo coax", 100, 1e7f));
     estimatePage.BuildEstimate();
     const TRecordingEngine& page = *Job([&] { EXPECT_EQ(stampa.PrintEstimate(true, 0), 0); }).Pages[0];
     const AnsiString price = "10.000.000,00", total = "1.000.000.000,00";

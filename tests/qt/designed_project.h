@@ -7,6 +7,7 @@
 // tables.
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
@@ -26,8 +27,8 @@
 #include "cells/sources.h"
 #include "core/channel_plans.h"
 #include "core/globals.h"
-#include "document/grid.h"
 #include "document/design_settings.h"
+#include "document/grid.h"
 #include "platform/qt/qt_backend_impl.h"
 #include "platform/qt/qt_printer.h"
 #include "printing/preview.h"
@@ -38,10 +39,26 @@
 #include "support/design_components.h"
 #include "support/dialog_fixture.h"
 #include "support/globals_fixture.h"
-#include "support/record_bytes.h"
 #include "support/program_fixture.h"
+#include "support/record_bytes.h"
 
 namespace qttest {
+
+// The splash's timer run to its end.
+inline void EndSplash(TAntenne& form) {
+    for (int i = 0; i < 3; ++i) form.TimerTimer(nullptr);
+}
+
+// The program started, past its splash: its main form and its window's menu bar.
+struct TStartedProgram {
+    ScopedProgram program;
+    TAntenne& form = program.Start();
+    QMenuBar* bar = [this] {
+        EndSplash(form);
+        Settle();
+        return WindowOf(&form)->findChild<QMenuBar*>();
+    }();
+};
 
 // The program started with the default library in its folder, past the
 // splash, and a building designed through "Autoprogetto" as design fills
@@ -51,7 +68,7 @@ inline TAntenne* StartDesigned(ScopedProgram& program, std::function<void(TAutoP
     for (const char* name : {"Varne.alb", "Default.sel"})
         std::filesystem::copy_file(DefaultLibraryFolder() + "/" + name, program.Dir().File(name),
                                    std::filesystem::copy_options::overwrite_existing);
-    for (int i = 0; i < 3; ++i) form->TimerTimer(nullptr);  // past the splash
+    EndSplash(*form);
     Settle();
     TAutoProgetto* wizard = form->Wizard;
     WhenInFront(wizard, [=] { design(*wizard); });
@@ -63,7 +80,8 @@ inline TAntenne* StartDesigned(ScopedProgram& program, std::function<void(TAutoP
 
 // The same with that staircase.
 inline TAntenne* StartDesigned(ScopedProgram& program, int floors, int headEndDistance) {
-    return StartDesigned(program, [=](TAutoProgetto& w) { DesignStaircase(w, DefaultLibraryName, floors, headEndDistance); });
+    return StartDesigned(
+        program, [=](TAutoProgetto& w) { DesignStaircase(w, DefaultLibraryName, floors, headEndDistance); });
 }
 
 // A channel of the European plan, of that signal, added to a list.

@@ -21,10 +21,7 @@ namespace {
 // Answers the next file dialog with a name typed into it.
 // Runs fn with Qt's file dialog once it is in front.
 void WhenFileDialogShown(std::function<void(QFileDialog*)> fn) {
-    qttest::WhenShown(
-        "the file dialog",
-        [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-        [fn = std::move(fn)] { fn(qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); });
+    qttest::WhenDialogShown<QFileDialog>("the file dialog", std::move(fn));
 }
 
 void TypeIntoFileDialog(const QString& name, QStringList* filters = nullptr, QString* title = nullptr) {
@@ -88,15 +85,11 @@ TEST(QtDialogs, ColourDialogAnswersTheColourAndKeepsCustomColours) {
     d.Color = clRed;
     d.CustomColors->Add("ColorA=00FF00");
     QColor shown;
-    qttest::WhenShown(
-        "the colour dialog",
-        [] { return qobject_cast<QColorDialog*>(QApplication::activeModalWidget()) != nullptr; },
-        [&] {
-            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-            shown = dialog->currentColor();
-            dialog->setCurrentColor(QColor(10, 20, 30));
-            dialog->accept();
-        });
+    qttest::WhenDialogShown<QColorDialog>("the colour dialog", [&](QColorDialog* dialog) {
+        shown = dialog->currentColor();
+        dialog->setCurrentColor(QColor(10, 20, 30));
+        dialog->accept();
+    });
     ASSERT_TRUE(d.Execute());
     EXPECT_EQ(shown, QColor(Qt::red));
     EXPECT_EQ(d.Color, RGB(10, 20, 30));

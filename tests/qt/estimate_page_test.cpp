@@ -77,11 +77,7 @@ protected:
     enum class TFill { BeforeShowing, WhileShown };
     TPaginaPreventivo* ShowPage(int width, TFill fill) {
         project.EstimateOutOfDate = false;
-        form = std::make_unique<TForm>(nullptr);
-        form->Caption = "Preventivo";
-        form->SetBounds(0, 0, width, 520);
-        auto* page = new TPaginaPreventivo(form.get());
-        page->Parent = form.get();
+        auto* page = qttest::PageOnForm<TPaginaPreventivo>(form, "Preventivo", width, 520);
         page->SetProject(&project);
         if (fill == TFill::BeforeShowing) page->BuildEstimate();
         page->Visible = true;
@@ -142,7 +138,8 @@ TEST_F(QtEstimatePage, TypedQuantityRetotalsRowLabourAndEstimate) {
         {6, "-5", "3",
          "Quantità, riga 1: \"-5\" non è ammesso: ammesso un numero da 0 a 99.999,9 con al più 1 decimale."},
         {7, "abc", "12,50",
-         "Prezzo U., riga 1: \"abc\" non è ammesso: ammesso un numero da 0 a 99.999,99 con al più 2 decimali."},
+         "Prezzo U., riga 1: \"abc\" non è ammesso: ammesso un numero da 0 a 99.999,99 con al più 2 "
+         "decimali."},
     };
     for (const Typed& t : typed) {
         grid->SetFocus();
@@ -358,11 +355,8 @@ TEST_F(QtEstimatePage, PriceListKeepsItsEntriesAfterARefusal) {
     e.UpdateLabourRow(labour);
     project.EstimateOutOfDate = false;
 
-    auto form = std::make_unique<TForm>(nullptr);
-    form->Caption = "Preventivo";
-    form->SetBounds(0, 0, 780, 520);
-    auto* page = new TPaginaPreventivo(form.get());
-    page->Parent = form.get();
+    std::unique_ptr<TForm> form;
+    auto* page = qttest::PageOnForm<TPaginaPreventivo>(form, "Preventivo", 780, 520);
     page->SetProject(&project);
     page->BuildEstimate();
     page->Visible = true;
@@ -385,8 +379,9 @@ TEST_F(QtEstimatePage, PriceListKeepsItsEntriesAfterARefusal) {
         };
         // The window's keyboard on the code, not only the form's: on a busy
         // machine the window may be activated after the form chose its field.
-        ASSERT_TRUE(qttest::WaitUntil(
-            [&] { return listino.Codice->Focused() && QApplication::focusWidget() == WidgetOf(listino.Codice); }));
+        ASSERT_TRUE(qttest::WaitUntil([&] {
+            return listino.Codice->Focused() && QApplication::focusWidget() == WidgetOf(listino.Codice);
+        }));
         type("DR-410");
         tab();
         type("Staffa");
@@ -418,8 +413,9 @@ TEST_F(QtEstimatePage, PriceListKeepsItsEntriesAfterARefusal) {
         EXPECT_TRUE(listino.Visible);
         EXPECT_TRUE(qttest::WaitUntil([&] { return listino.Codice->Focused(); }));
         const std::pair<TEdit*, const char*> kept[] = {
-            {listino.Codice, "DR-410"}, {listino.Articolo, "Staffa"},    {listino.Quantita, "2"},
-            {listino.Prezzo, "12,50"},  {listino.Installazione, "10"}, {listino.Descrizione, "Staffa a muro"}};
+            {listino.Codice, "DR-410"},    {listino.Articolo, "Staffa"},
+            {listino.Quantita, "2"},       {listino.Prezzo, "12,50"},
+            {listino.Installazione, "10"}, {listino.Descrizione, "Staffa a muro"}};
         for (const auto& [edit, text] : kept) EXPECT_EQ(edit->Text.Get(), text);
         EXPECT_EQ(e.Count(), 2);
 

@@ -40,21 +40,31 @@ void Shoot(TForm* form, const char* name) {
     EXPECT_TRUE(shot.save(QString::fromStdString(qttest::Artefact(name))));
 }
 
+// A lightning page on a form of its own over a project of the test's own,
+// shown; decimals with a comma.
+template <class Page>
+struct TPageShown {
+    TPageShown(const char* caption, int width, int height) {
+        FormatSettings().DecimalSeparator = ',';
+        project.Reset(false);
+        page = qttest::PageOnForm<Page>(form, caption, width, height);
+        page->SetProject(&project);
+        form->Show();
+        qttest::Settle();
+    }
+    ScopedGlobals globals;
+    TProgetto project{nullptr};
+    std::unique_ptr<TForm> form;
+    Page* page = nullptr;
+};
+
 }  // namespace
 
 TEST(QtLightningPages, Fulmini8110TakesABoxAndALineCount) {
-    ScopedGlobals globals;
-    FormatSettings().DecimalSeparator = ',';
-    TProgetto project(nullptr);
-    project.Reset(false);
-    auto form = std::make_unique<TForm>(nullptr);
-    form->Caption = "Fulmini 81.10-2";
-    form->SetBounds(0, 0, 1000, 700);
-    auto* page = new TPaginaFulmini8110(form.get());
-    page->Parent = form.get();
-    page->SetProject(&project);
-    form->Show();
-    qttest::Settle();
+    TPageShown<TPaginaFulmini8110> shown("Fulmini 81.10-2", 1000, 700);
+    TProgetto& project = shown.project;
+    TPaginaFulmini8110* page = shown.page;
+    TForm* form = shown.form.get();
     EXPECT_EQ(page->ValoreR1->Caption.Get(), "1,65E-06");
 
     auto* box = qobject_cast<QCheckBox*>(WindowOf(page->PersoneEsterno));
@@ -68,22 +78,14 @@ TEST(QtLightningPages, Fulmini8110TakesABoxAndALineCount) {
     EXPECT_TRUE(project.Modified);
     EXPECT_EQ(page->LabelEsitoVerdetto->Caption.Get(),
               "Protezione necessaria: R1 supera il rischio tollerabile.");
-    Shoot(form.get(), "lightning-8110.png");
+    Shoot(form, "lightning-8110.png");
 }
 
 TEST(QtLightningPages, Fulmini811EvaluatesTheTypedStructure) {
-    ScopedGlobals globals;
-    FormatSettings().DecimalSeparator = ',';
-    TProgetto project(nullptr);
-    project.Reset(false);
-    auto form = std::make_unique<TForm>(nullptr);
-    form->Caption = "Fulmini 81.1";
-    form->SetBounds(0, 0, 830, 530);
-    auto* page = new TPaginaFulmini811(form.get());
-    page->Parent = form.get();
-    page->SetProject(&project);
-    form->Show();
-    qttest::Settle();
+    TPageShown<TPaginaFulmini811> shown("Fulmini 81.1", 830, 530);
+    TProgetto& project = shown.project;
+    TPaginaFulmini811* page = shown.page;
+    TForm* form = shown.form.get();
 
     QTest::mouseClick(WidgetOf(page->ListaStrutture), Qt::LeftButton, {}, QPoint(20, 4 * 16 + 8));
     EXPECT_EQ(project.Mast->StructureSelected[4], 1);
@@ -98,5 +100,5 @@ TEST(QtLightningPages, Fulmini811EvaluatesTheTypedStructure) {
     EXPECT_EQ(page->ValoreSenzaAntenne->Caption.Get(), "0,02757");
     EXPECT_EQ(page->ValoreConAntenne->Caption.Get(), "0,03925");
     EXPECT_EQ(page->LabelEsitoCon->Caption.Get(), "La struttura con antenne è autoprotetta.");
-    Shoot(form.get(), "lightning-811.png");
+    Shoot(form, "lightning-811.png");
 }

@@ -30,6 +30,7 @@
 #include "document/project_files.h"
 #include "document/signs.h"
 #include "document/undo.h"
+#include "qt/designed_project.h"
 #include "qt/group_layout.h"
 #include "qt/label_clash.h"
 #include "qt/qt_test_support.h"
@@ -38,6 +39,7 @@
 #include "support/program_fixture.h"
 #include "view/draw_window.h"
 
+using qttest::EndSplash;
 using qttest::Settle;
 using qttest::WidgetOf;
 using qttest::WindowOf;
@@ -81,18 +83,6 @@ void ClickMenu(QMenuBar* bar, const QString& menu, const QString& item, TControl
     Settle();
 }
 
-void EndSplash(TAntenne& form) {
-    for (int i = 0; i < 3; ++i) form.TimerTimer(nullptr);
-}
-
-// The program started, past its splash, and the menu bar of its window.
-QMenuBar* StartPastSplash(ScopedProgram& program, TAntenne*& form) {
-    form = &program.Start();
-    EndSplash(*form);
-    Settle();
-    return WindowOf(form)->findChild<QMenuBar*>();
-}
-
 // The program started for its first-start wizard, the default library and
 // selections in its folder (the wizard waits for the splash to end).
 TAntenne& StartOverTheDefaultLibrary(ScopedProgram& program) {
@@ -106,23 +96,18 @@ TAntenne& StartOverTheDefaultLibrary(ScopedProgram& program) {
 
 // The top-level windows in the order they show: a message box by its text,
 // any other window by its title.
-class TShownWindows : public QObject {
+class TShownWindows {
 public:
-    TShownWindows() { qApp->installEventFilter(this); }
-    ~TShownWindows() override { qApp->removeEventFilter(this); }
     std::vector<std::string> shown;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(watched);
-        if (!w->isWindow()) return false;
+private:
+    qttest::ShowWatch watch_{[this](QWidget* w) {
+        if (!w->isWindow()) return;
         if (auto* box = qobject_cast<QMessageBox*>(w))
             shown.push_back("box: " + box->text().toStdString());
         else
             shown.push_back(w->windowTitle().toStdString());
-        return false;
-    }
+    }};
 };
 
 }  // namespace
@@ -261,9 +246,8 @@ TEST(QtMainForm, TheFirstStartLeadsThroughTheWizardToADesign) {
 }
 
 TEST(QtMainForm, InfoOpensTheAboutBoxAndAClickClosesIt) {
-    ScopedProgram program;
-    TAntenne* started = nullptr;
-    QMenuBar* bar = StartPastSplash(program, started);
+    qttest::TStartedProgram started;
+    QMenuBar* bar = started.bar;
     ASSERT_NE(bar, nullptr);
     bool shown = false;
     ClickMenu(bar, "&Aiuto", "&Info", AboutBox, [&] {
@@ -280,11 +264,10 @@ TEST(QtMainForm, InfoOpensTheAboutBoxAndAClickClosesIt) {
 }
 
 TEST(QtMainForm, PersonalizzazioneStoresTheFirmAndShowsItsLine) {
-    ScopedProgram program;
-    TAntenne* started = nullptr;
-    QMenuBar* bar = StartPastSplash(program, started);
+    qttest::TStartedProgram started;
+    QMenuBar* bar = started.bar;
     ASSERT_NE(bar, nullptr);
-    TAntenne& form = *started;
+    TAntenne& form = started.form;
     ClickMenu(bar, "&Visualizza", "&Personalizzazione", DatiIntestazione, [&] {
         QWidget* dialog = WindowOf(DatiIntestazione);
         ASSERT_NE(dialog, nullptr);
@@ -299,17 +282,16 @@ TEST(QtMainForm, PersonalizzazioneStoresTheFirmAndShowsItsLine) {
         qttest::ExpectGroupContentsBelowCaptions(DatiIntestazione);
         QTest::mouseClick(WindowOf(DatiIntestazione->BOk), Qt::LeftButton);
     });
-    EXPECT_EQ(program.Stored("IDitta1"), "Antenne Bianchi");
+    EXPECT_EQ(started.program.Stored("IDitta1"), "Antenne Bianchi");
     // The address and the town not given keep their separators.
     EXPECT_EQ(form.StatusBar->Panels->Items[1]->Text.Get(), "Antenne Bianchi -  - ");
 }
 
 TEST(QtMainForm, ZoomFromTheMenuAndBackWithItsShortcut) {
-    ScopedProgram program;
-    TAntenne* started = nullptr;
-    QMenuBar* bar = StartPastSplash(program, started);
+    qttest::TStartedProgram started;
+    QMenuBar* bar = started.bar;
     ASSERT_NE(bar, nullptr);
-    TAntenne& form = *started;
+    TAntenne& form = started.form;
     ASSERT_EQ(form.DrawWindow->DefaultColWidth.Get(), 42);
     bool shortcutsShown = false;
     ClickMenu(bar, "&Visualizza", "Zoom &avanti");
@@ -341,11 +323,10 @@ TEST(QtMainForm, ZoomFromTheMenuAndBackWithItsShortcut) {
 }
 
 TEST(QtMainForm, CustomerDataAndSchemeSizeForms) {
-    ScopedProgram program;
-    TAntenne* started = nullptr;
-    QMenuBar* bar = StartPastSplash(program, started);
+    qttest::TStartedProgram started;
+    QMenuBar* bar = started.bar;
     ASSERT_NE(bar, nullptr);
-    TAntenne& form = *started;
+    TAntenne& form = started.form;
     ClickMenu(bar, "&File", "Dati &progettuali", DatiCommittente, [&] {
         QWidget* dialog = WindowOf(DatiCommittente);
         ASSERT_NE(dialog, nullptr);
@@ -396,11 +377,10 @@ TEST(QtMainForm, CustomerDataAndSchemeSizeForms) {
 // first field: what the person types lands there, not on the button, which
 // a blank would press. The focused button shows its focus mark.
 TEST(QtMainForm, AFormShownAgainStartsOnItsFirstField) {
-    ScopedProgram program;
-    TAntenne* started = nullptr;
-    QMenuBar* bar = StartPastSplash(program, started);
+    qttest::TStartedProgram started;
+    QMenuBar* bar = started.bar;
     ASSERT_NE(bar, nullptr);
-    TAntenne& form = *started;
+    TAntenne& form = started.form;
     QImage plainButton, focusedButton;
     ClickMenu(bar, "&File", "Dati &progettuali", DatiCommittente, [&] {
         QWidget* ok = WindowOf(DatiCommittente->BOk);
@@ -442,11 +422,10 @@ TEST(QtMainForm, AFormShownAgainStartsOnItsFirstField) {
 }
 
 TEST(QtMainForm, CopyAndPasteThroughTheEditMenu) {
-    ScopedProgram program;
-    TAntenne* started = nullptr;
-    QMenuBar* bar = StartPastSplash(program, started);
+    qttest::TStartedProgram started;
+    QMenuBar* bar = started.bar;
     ASSERT_NE(bar, nullptr);
-    TAntenne& form = *started;
+    TAntenne& form = started.form;
     TGridData& grid = *form.CurrentProject->NetworkGrid;
     DrawTwoTaps(*form.CurrentProject);
     const int32_t tap = grid.CellAt(37, 1)->TypeCode, outlet = grid.CellAt(38, 1)->TypeCode;
@@ -495,11 +474,10 @@ TEST(QtMainForm, CopyAndPasteThroughTheEditMenu) {
 // brings back that very sign; a deletion that takes nothing leaves no
 // "Annulla elimina" behind.
 TEST(QtMainForm, ASelectedRectangleGoesWithEliminaAndWithCancAndComesBack) {
-    ScopedProgram program;
-    TAntenne* started = nullptr;
-    QMenuBar* bar = StartPastSplash(program, started);
+    qttest::TStartedProgram started;
+    QMenuBar* bar = started.bar;
     ASSERT_NE(bar, nullptr);
-    TAntenne& form = *started;
+    TAntenne& form = started.form;
     TGridData& grid = *form.CurrentProject->NetworkGrid;
     TDrawWindow* window = form.DrawWindow;
     ASSERT_TRUE(window->Visible);
@@ -550,7 +528,8 @@ TEST(QtMainForm, ASelectedRectangleGoesWithEliminaAndWithCancAndComesBack) {
     auto backAsItWas = [&] {
         ASSERT_EQ(grid.Signs->Count(), 1);
         EXPECT_EQ(grid.Signs->head, rectangle);
-        EXPECT_EQ((std::vector<int32_t>{rectangle->X1, rectangle->Y1, rectangle->X2, rectangle->Y2}), corners);
+        EXPECT_EQ((std::vector<int32_t>{rectangle->X1, rectangle->Y1, rectangle->X2, rectangle->Y2}),
+                  corners);
     };
 
     ASSERT_NO_FATAL_FAILURE(select());
@@ -588,11 +567,10 @@ TEST(QtMainForm, ASelectedRectangleGoesWithEliminaAndWithCancAndComesBack) {
 // a sizing that finds no mast leaves the mast as it was. The red panel
 // stays away while the mast holds.
 TEST(QtMainForm, TheMastSizedTwiceIsTheSameAndARefusalOrAFailureKeepsIt) {
-    ScopedProgram program;
-    TAntenne* started = nullptr;
-    QMenuBar* bar = StartPastSplash(program, started);
+    qttest::TStartedProgram started;
+    QMenuBar* bar = started.bar;
     ASSERT_NE(bar, nullptr);
-    TAntenne& form = *started;
+    TAntenne& form = started.form;
     TProgetto& project = *form.CurrentProject;
     TPalo& palo = *project.Mast;
     auto yagi = std::make_unique<TDatiAntenna>();
@@ -684,8 +662,9 @@ TEST(QtMainForm, TheMastSizedTwiceIsTheSameAndARefusalOrAFailureKeepsIt) {
         click(f.ButtonOk);
     });
     ClickMenu(bar, "S&trumenti", command);
-    EXPECT_EQ(boxes(), (std::vector<std::string>{"Selezionare almeno un tronco.",
-                                                 "Non è possibile dimensionare il sostegno con i tronchi forniti."}));
+    EXPECT_EQ(boxes(),
+              (std::vector<std::string>{"Selezionare almeno un tronco.",
+                                        "Non è possibile dimensionare il sostegno con i tronchi forniti."}));
     EXPECT_EQ(sections(), sized);
     EXPECT_EQ(page.GridTronchi->Cells[1][1], FormatFloat("0.##", sized[1]));
     EXPECT_EQ(page.ComboTronchi->ItemIndex.Get(), static_cast<int>(sized[0]) - 1);
@@ -698,10 +677,9 @@ TEST(QtMainForm, TheMastSizedTwiceIsTheSameAndARefusalOrAFailureKeepsIt) {
 // The pages of fixed size (mast and lightning) show every group whole in a
 // window of 995 x 698 pixels, inside the tab control's page area.
 TEST(QtMainForm, FixedPagesFitASmallWindow) {
-    ScopedProgram program;
-    TAntenne* started = nullptr;
-    ASSERT_NE(StartPastSplash(program, started), nullptr);
-    TAntenne& form = *started;
+    qttest::TStartedProgram started;
+    ASSERT_NE(started.bar, nullptr);
+    TAntenne& form = started.form;
     form.WindowState = wsNormal;
     form.SetBounds(0, 0, 995, 698);
     Settle();

@@ -20,19 +20,15 @@ namespace qttest {
 
 // Answers Qt's print dialog, once it is in front, with the PDF device and file.
 inline void AnswerPrintDialogWithPdf(const std::string& file) {
-    WhenShown(
-        "the print dialog",
-        [] { return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()) != nullptr; },
-        [file] {
-            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            auto* printers = dialog->findChild<QComboBox*>("printers");
-            ASSERT_NE(printers, nullptr);
-            printers->setCurrentIndex(printers->count() - 1);
-            auto* name = dialog->findChild<QLineEdit*>("filename");
-            ASSERT_NE(name, nullptr);
-            name->setText(QString::fromStdString(file));
-            dialog->accept();
-        });
+    WhenDialogShown<QPrintDialog>("the print dialog", [file](QPrintDialog* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->count() - 1);
+        auto* name = dialog->findChild<QLineEdit*>("filename");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(file));
+        dialog->accept();
+    });
 }
 
 // pdftotext keeps no doubled blanks: compare with runs of blanks as one.

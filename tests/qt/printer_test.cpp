@@ -25,8 +25,6 @@ namespace {
 
 using qttest::Shell;
 
-std::string PdfPath(const char* name) { return std::string(OV_BUILD_DIR) + "/test-artefacts/" + name; }
-
 std::string Field(const std::string& info, const std::string& key) {
     size_t at = info.find(key + ":");
     if (at == std::string::npos) return {};
@@ -53,9 +51,7 @@ TEST(QtPrinter, ListsThePdfDeviceAsA4At600Dpi) {
 }
 
 TEST(QtPrinter, PrintsPagesToAPdfFile) {
-    ForceDirectories(PdfPath(""));
-    std::string file = PdfPath("printer-two-pages.pdf");
-    DeleteFile(file);
+    std::string file = qttest::FreshArtefact("printer-two-pages.pdf");
     ovqt::TQtPrinterPeer peer;
     int pdf = static_cast<int>(peer.Devices().size()) - 1;
     peer.SetPdfFile(QString::fromStdString(file));
@@ -95,15 +91,11 @@ TEST(QtPrinter, PrintsPagesToAPdfFile) {
 }
 
 TEST(QtPrinter, LandscapeTurnsThePage) {
-    std::string file = PdfPath("printer-landscape.pdf");
-    ForceDirectories(PdfPath(""));
-    DeleteFile(file);
+    std::string file = qttest::FreshArtefact("printer-landscape.pdf");
     ovqt::TQtPrinterPeer peer;
-    peer.SetPdfFile(QString::fromStdString(file));
     TPrintJob job;
-    job.Device = static_cast<int>(peer.Devices().size()) - 1;
     job.Orientation = poLandscape;
-    TPaintEngine* engine = peer.BeginDoc(job);
+    TPaintEngine* engine = qttest::BeginPdfJob(peer, file, job);
     ASSERT_NE(engine, nullptr);
     EXPECT_GT(engine->DeviceRect().Width(), engine->DeviceRect().Height());
     TCanvas canvas(engine);
@@ -114,14 +106,9 @@ TEST(QtPrinter, LandscapeTurnsThePage) {
 }
 
 TEST(QtPrinter, AbortLeavesNoFile) {
-    std::string file = PdfPath("printer-aborted.pdf");
-    ForceDirectories(PdfPath(""));
-    DeleteFile(file);
+    std::string file = qttest::FreshArtefact("printer-aborted.pdf");
     ovqt::TQtPrinterPeer peer;
-    peer.SetPdfFile(QString::fromStdString(file));
-    TPrintJob job;
-    job.Device = static_cast<int>(peer.Devices().size()) - 1;
-    TPaintEngine* engine = peer.BeginDoc(job);
+    TPaintEngine* engine = qttest::BeginPdfJob(peer, file);
     ASSERT_NE(engine, nullptr);
     TCanvas canvas(engine);
     canvas.TextOut(100, 100, "Annullata");
@@ -153,9 +140,7 @@ int PdfIndex() { return Printer()->Printers->IndexOf(ovqt::PdfDeviceName); }
 }  // namespace
 
 TEST(QtPrinter, TwoPagesThroughThePrinterMakeATwoPageA4Pdf) {
-    std::string file = PdfPath("printer-document.pdf");
-    ForceDirectories(PdfPath(""));
-    DeleteFile(file);
+    std::string file = qttest::FreshArtefact("printer-document.pdf");
     TPrinter* p = Printer();
     ASSERT_GE(PdfIndex(), 0);
     p->SetPrinterIndex(PdfIndex());
@@ -194,9 +179,7 @@ TEST(QtPrinter, TwoPagesThroughThePrinterMakeATwoPageA4Pdf) {
 // What is laid out outside a job in the printer's pixels (the print
 // preview) measures as the printed page does, not with the headless metrics.
 TEST(QtPrinter, TheMeasurerMeasuresAsThePrintedPage) {
-    std::string file = PdfPath("printer-measures.pdf");
-    ForceDirectories(PdfPath(""));
-    DeleteFile(file);
+    std::string file = qttest::FreshArtefact("printer-measures.pdf");
     TPrinter* p = Printer();
     ASSERT_GE(PdfIndex(), 0);
     p->SetPrinterIndex(PdfIndex());
@@ -241,9 +224,7 @@ TEST(QtPrinter, TheMeasurerMeasuresAsThePrintedPage) {
 }
 
 TEST(QtPrinter, AJobTurnsBetweenPages) {
-    std::string file = PdfPath("printer-turning.pdf");
-    ForceDirectories(PdfPath(""));
-    DeleteFile(file);
+    std::string file = qttest::FreshArtefact("printer-turning.pdf");
     TPrinter* p = Printer();
     ASSERT_GE(PdfIndex(), 0);
     p->SetPrinterIndex(PdfIndex());
@@ -289,9 +270,7 @@ TEST(QtPrinter, AFileThatCannotBeWrittenLeavesTheDocumentAborted) {
     p->EndDoc();
     EXPECT_FALSE(p->Printing());
     // The printer is free for the next document.
-    std::string file = PdfPath("after-refusal.pdf");
-    ForceDirectories(PdfPath(""));
-    DeleteFile(file);
+    std::string file = qttest::FreshArtefact("after-refusal.pdf");
     PrinterPeer()->SetPdfFile(QString::fromStdString(file));
     p->BeginDoc();
     EXPECT_TRUE(p->Printing());
@@ -301,9 +280,7 @@ TEST(QtPrinter, AFileThatCannotBeWrittenLeavesTheDocumentAborted) {
 }
 
 TEST(QtPrinter, QtsPrintDialogChoosesAPdfFile) {
-    std::string file = PdfPath("printer-from-dialog.pdf");
-    ForceDirectories(PdfPath(""));
-    DeleteFile(file);
+    std::string file = qttest::FreshArtefact("printer-from-dialog.pdf");
     Printer()->SetPrinterIndex(-1);
     // Qt's own dialog offers printing to a PDF file as its last printer.
     qttest::AnswerPrintDialogWithPdf(file);
@@ -324,8 +301,7 @@ TEST(QtPrinter, QtsPrintDialogChoosesAPdfFile) {
 // A file that exists is replaced only when the person agrees, asked by its
 // name; one that Qt's print dialog already asked about is not asked again.
 TEST(QtPrinter, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
-    const std::string file = PdfPath("printer-existing.pdf");
-    ForceDirectories(PdfPath(""));
+    const std::string file = qttest::Artefact("printer-existing.pdf");
     if (FILE* out = std::fopen(file.c_str(), "w")) {
         std::fputs("vecchio", out);
         std::fclose(out);
@@ -375,32 +351,28 @@ TEST(QtPrinter, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
 namespace {
 
 // The message boxes that show, in order: title, text and buttons.
-class TShownBoxes : public QObject {
+class TShownBoxes {
 public:
-    TShownBoxes() { qApp->installEventFilter(this); }
-    ~TShownBoxes() override { qApp->removeEventFilter(this); }
     std::vector<std::string> shown;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // Seen after the box has taken its own show event: as the person sees it.
-        if (event->type() == QEvent::Show)
-            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-                QPointer<QMessageBox> shownBox(box);
-                qttest::Later([this, shownBox] {
-                    if (!shownBox) return;
-                    std::string buttons;
-                    for (QAbstractButton* b : shownBox->buttons()) buttons += " [" + b->text().toStdString() + "]";
-                    shown.push_back(shownBox->windowTitle().toStdString() + ": " +
-                                    shownBox->text().toStdString() + buttons);
-                });
-            }
-        return false;
-    }
+private:
+    // Seen after the box has taken its own show event: as the person sees it.
+    qttest::ShowWatch watch_{[this](QWidget* widget) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            QPointer<QMessageBox> shownBox(box);
+            qttest::Later([this, shownBox] {
+                if (!shownBox) return;
+                std::string buttons;
+                for (QAbstractButton* b : shownBox->buttons())
+                    buttons += " [" + b->text().toStdString() + "]";
+                shown.push_back(shownBox->windowTitle().toStdString() + ": " +
+                                shownBox->text().toStdString() + buttons);
+            });
+        }
+    }};
 };
 
 void WriteOldFile(const std::string& file) {
-    ForceDirectories(PdfPath(""));
     if (FILE* out = std::fopen(file.c_str(), "w")) {
         std::fputs("vecchio", out);
         std::fclose(out);
@@ -414,7 +386,7 @@ void WriteOldFile(const std::string& file) {
 // PDF device ("Stampa" > "Selezione"); "No" in the print dialog keeps it
 // open for another name, "Sì" prints without asking again.
 TEST(QtPrinter, TheReplaceQuestionIsOneAndTheSameThroughBothRoutes) {
-    const std::string file = PdfPath("printer-replaced.pdf");
+    const std::string file = qttest::Artefact("printer-replaced.pdf");
     const AnsiString title = Application->Title;
     Application->Title = "Ordivex Varne";
     const std::string expected =
@@ -429,32 +401,22 @@ TEST(QtPrinter, TheReplaceQuestionIsOneAndTheSameThroughBothRoutes) {
     bool stayedOpen = false;
     {
         TShownBoxes boxes;
-        auto answer = [](const char* button) {
-            qttest::WhenBoxShown([button](QMessageBox* box) {
-                for (QAbstractButton* b : box->buttons())
-                    if (b->text() == QString::fromUtf8(button)) QTest::mouseClick(b, Qt::LeftButton);
-            });
-        };
-        qttest::WhenShown(
-            "the print dialog",
-            [] { return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()) != nullptr; },
-            [&] {
-                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-                auto* printers = dialog->findChild<QComboBox*>("printers");
-                auto* name = dialog->findChild<QLineEdit*>("filename");
-                auto* buttons = dialog->findChild<QDialogButtonBox*>();
-                ASSERT_TRUE(printers && name && buttons);
-                printers->setCurrentIndex(printers->count() - 1);
-                name->setText(QString::fromStdString(file));
-                QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-                ASSERT_NE(ok, nullptr);
-                answer("No");
-                QTest::mouseClick(ok, Qt::LeftButton);
-                qttest::Settle();
-                stayedOpen = dialog->isVisible();
-                answer("Sì");
-                QTest::mouseClick(ok, Qt::LeftButton);
-            });
+        qttest::WhenDialogShown<QPrintDialog>("the print dialog", [&](QPrintDialog* dialog) {
+            auto* printers = dialog->findChild<QComboBox*>("printers");
+            auto* name = dialog->findChild<QLineEdit*>("filename");
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(printers && name && buttons);
+            printers->setCurrentIndex(printers->count() - 1);
+            name->setText(QString::fromStdString(file));
+            QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+            ASSERT_NE(ok, nullptr);
+            qttest::AnswerBox("No");
+            QTest::mouseClick(ok, Qt::LeftButton);
+            qttest::Settle();
+            stayedOpen = dialog->isVisible();
+            qttest::AnswerBox("Sì");
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
         TPrintDialog d(nullptr);
         ASSERT_TRUE(d.Execute());
         p->BeginDoc();
@@ -475,20 +437,13 @@ TEST(QtPrinter, TheReplaceQuestionIsOneAndTheSameThroughBothRoutes) {
     std::vector<std::string> fileRoute;
     {
         TShownBoxes boxes;
-        qttest::WhenShown(
-            "the file dialog",
-            [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-            [&] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-                ASSERT_NE(edit, nullptr);
-                edit->setText(QString::fromStdString(file));
-                qttest::WhenBoxShown([](QMessageBox* box) {
-                    for (QAbstractButton* b : box->buttons())
-                        if (b->text() == QString::fromUtf8("Sì")) QTest::mouseClick(b, Qt::LeftButton);
-                });
-                QTest::keyClick(edit, Qt::Key_Return);
-            });
+        qttest::WhenDialogShown<QFileDialog>("the file dialog", [&](QFileDialog* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            edit->setText(QString::fromStdString(file));
+            qttest::AnswerBox("Sì");
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
         p->BeginDoc();
         ASSERT_TRUE(p->Printing());
         p->Canvas->TextOut(600, 500, "Dalla selezione");

@@ -2,9 +2,10 @@
 // Helpers of the Qt suite: the widget of a control, artefact paths, waiting.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,15 +16,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/application.h"
+#include "platform/forms.h"
 #include "platform/grids.h"
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_peers.h"
+#include "platform/qt/qt_printer.h"
 
 namespace qttest {
 
@@ -57,6 +61,33 @@ inline std::string Artefact(const std::string& name) {
     return dir + name;
 }
 
+// An artefact's path with its folder made and no file there yet.
+inline std::string FreshArtefact(const std::string& name) {
+    const std::string file = Artefact(name);
+    DeleteFile(file);
+    return file;
+}
+
+// A print job begun on the printer peer's PDF device, into that file; the
+// page's engine, or null.
+inline TPaintEngine* BeginPdfJob(ovqt::TQtPrinterPeer& peer, const std::string& file, TPrintJob job = {}) {
+    peer.SetPdfFile(QString::fromStdString(file));
+    job.Device = static_cast<int>(peer.Devices().size()) - 1;
+    return peer.BeginDoc(job);
+}
+
+// A control of type Page made on a form of its own, of that caption and
+// size, the form's only child; the form owns it.
+template <class Page>
+inline Page* PageOnForm(std::unique_ptr<TForm>& form, const char* caption, int width, int height) {
+    form = std::make_unique<TForm>(nullptr);
+    form->Caption = caption;
+    form->SetBounds(0, 0, width, height);
+    auto* page = new Page(form.get());
+    page->Parent = form.get();
+    return page;
+}
+
 // Lets the event loop run: posted events, paints, deferred deletes.
 inline void Settle() {
     for (int i = 0; i < 3; ++i) {
@@ -75,8 +106,8 @@ inline QWidget* FocusWidget() {
     while (!QApplication::focusWidget() && waited.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     if (QWidget* focused = QApplication::focusWidget()) return focused;
-    QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                        : QApplication::activeWindow();
+    QWidget* window =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     if (window && window->focusWidget()) return window->focusWidget();
     return window;
 }
@@ -119,7 +150,8 @@ constexpr int Deadline = 20000;
 // Runs then from the event loop (also inside a modal loop or an open menu)
 // as soon as ready holds, looked at again and again, or once the deadline
 // has passed; then learns which of the two it was.
-inline void WhenReady(std::function<bool()> ready, std::function<void(bool)> then, int deadlineMs = Deadline) {
+inline void WhenReady(std::function<bool()> ready, std::function<void(bool)> then,
+                      int deadlineMs = Deadline) {
     auto* timer = new QTimer(qApp);
     auto* waited = new QElapsedTimer;
     waited->start();
@@ -187,6 +219,40 @@ inline void WhenBoxShown(std::function<void(QMessageBox*)> fn) {
         "a message box", [] { return BoxInFront() != nullptr; }, [fn = std::move(fn)] { fn(BoxInFront()); });
 }
 
+// Runs fn with the modal dialog of that Qt class once one is in front (see WhenShown).
+template <class Dialog>
+inline void WhenDialogShown(const std::string& what, std::function<void(Dialog*)> fn) {
+    WhenShown(
+        what, [] { return qobject_cast<Dialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [fn = std::move(fn)] { fn(qobject_cast<Dialog*>(QApplication::activeModalWidget())); });
+}
+
+// Once a message box is in front, clicks its button of that text.
+inline void AnswerBox(const char* button) {
+    WhenBoxShown([button](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QString::fromUtf8(button)) QTest::mouseClick(b, Qt::LeftButton);
+    });
+}
+
+// Runs seen with every widget a show event reaches while it lives.
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(std::function<void(QWidget*)> seen) : seen_(std::move(seen)) {
+        qApp->installEventFilter(this);
+    }
+    ~ShowWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) seen_(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> seen_;
+};
+
 // Runs fn with the open menu once one shows (see WhenShown).
 inline void WhenMenuShown(std::function<void(QMenu*)> fn) {
     WhenShown(
@@ -228,7 +294,8 @@ inline int RunOnX11(const std::string& test) {
     setenv("OV_X11_SCRIPT",
            "d=$(mktemp -d); "
            "Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>\"$d/display\" >\"$d/log\" 2>&1 & x=$!; "
-           "n=; for i in $(seq 150); do n=$(tr -dc 0-9 <\"$d/display\"); [ -n \"$n\" ] && break; sleep 0.2; done; "
+           "n=; for i in $(seq 150); do n=$(tr -dc 0-9 <\"$d/display\"); [ -n \"$n\" ] && break; sleep 0.2; "
+           "done; "
            "if [ -z \"$n\" ]; then kill $x 2>/dev/null; rm -rf \"$d\"; exit 77; fi; "
            "QT_QPA_PLATFORM=xcb DISPLAY=\":$n\" \"$OV_X11_PROGRAM\" --gtest_filter=\"$OV_X11_TEST\"; r=$?; "
            "kill $x; wait $x 2>/dev/null; rm -rf \"$d\"; exit $r",
@@ -242,8 +309,8 @@ inline int RunOnX11(const std::string& test) {
 inline void Click(QWidget* widget, QPoint at) {
     if (QGuiApplication::platformName() == "xcb") {
         const QPoint screen = widget->mapToGlobal(at);
-        const std::string command = "xdotool mousemove " + std::to_string(screen.x()) + " " +
-                                    std::to_string(screen.y()) + " click 1";
+        const std::string command =
+            "xdotool mousemove " + std::to_string(screen.x()) + " " + std::to_string(screen.y()) + " click 1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return;
     }
