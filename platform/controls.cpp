@@ -235,7 +235,7 @@ void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (auto w = dynamic_cast<TWinControl*>(this); w && w->TakesFocusOnClick() && w->CanFocus()) {
         TCustomForm* form = GetParentForm(this);
         TWinControl* focused = form ? form->FocusedControl() : nullptr;
-        if (!focused || !w->ContainsControl(focused)) UserFocus();
+        if (!focused || !w->ContainsControl(focused)) UserFocus(true);
     }
     if (DragMode == dmAutomatic && button == mbLeft) BeginDrag(false);
     FireMouseDown(button, shift, x, y);
@@ -336,12 +336,12 @@ void TControl::RightClickAt(int x, int y, TShiftState shift) {
     }
 }
 
-void TControl::UserFocus() {
+void TControl::UserFocus(bool byPress) {
     auto w = dynamic_cast<TWinControl*>(this);
     TCustomForm* form = GetParentForm(this);
     if (!w || !form || !w->CanFocus()) return;
     form->ActiveControl.SetQuiet(w);
-    if (form->Visible) form->SetFocusedControl(w);
+    if (form->Visible) form->SetFocusedControl(w, byPress);
 }
 
 void TControl::BeginDrag(bool immediate, int threshold) {

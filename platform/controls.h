@@ -249,8 +249,9 @@ public:
     void DoubleClickAt(int x, int y, TShiftState shift = {});
     // A right click: down, up, then the popup menu (or OnContextPopup).
     void RightClickAt(int x, int y, TShiftState shift = {});
-    // Moves the focus here as the person did it (no peer echo).
-    void UserFocus();
+    // Moves the focus here as the person did it (no peer echo); `byPress`:
+    // with a mouse press on the control.
+    void UserFocus(bool byPress = false);
 
     // Drag and drop. With immediate false the drag starts once the mouse has
     // moved threshold pixels from where the button went down (-1: 5 pixels).

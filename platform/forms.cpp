@@ -395,8 +395,13 @@ void TCustomForm::FocusControl(TWinControl* control) {
     ActiveControl = control;
 }
 
-void TCustomForm::SetFocusedControl(TWinControl* control) {
+void TCustomForm::SetFocusedControl(TWinControl* control, bool byPress) {
     if (entered_ == control) return;
+    focusByPress_ = byPress;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{focusByPress_};
     refusedTo_ = nullptr;
     std::vector<TWinControl*> oldChain, newChain;
     for (TControl* c = entered_; c && c != this; c = c->Parent)
@@ -627,7 +632,7 @@ bool TCustomForm::TakeRefusedAction(TWinControl* control) {
 }
 
 bool TCustomForm::LeavingToCancel() const {
-    return ModalResult == mrCancel || (entered_ && entered_->CancelsForm());
+    return ModalResult == mrCancel || (focusByPress_ && entered_ && entered_->CancelsForm());
 }
 
 namespace {

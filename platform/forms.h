@@ -157,8 +157,9 @@ public:
     // or key that sent it there is not obeyed (TakeRefusedAction).
     void PlaceRefused(TWinControl* to);
     bool TakeRefusedAction(TWinControl* control);
-    // The form is closing as cancelled, or the keyboard is going to a button
-    // that cancels it: the place left is not checked.
+    // The form is closing as cancelled, or a press on a button that cancels
+    // it is taking the keyboard: the place left is not checked. (Tab onto
+    // such a button is a leave like any other.)
     bool LeavingToCancel() const;
 
     // OnCreate after the constructors (TApplication::CreateForm calls it);
@@ -170,8 +171,9 @@ public:
     bool ModelPainted() const override { return static_cast<bool>(OnPaint); }
     bool PropertyChanging(TPropId id) override;
 
-    // Moves the focus, firing OnExit up from the old control and OnEnter down to the new one.
-    void SetFocusedControl(TWinControl* control);
+    // Moves the focus, firing OnExit up from the old control and OnEnter
+    // down to the new one. `byPress`: a mouse press on the control moves it.
+    void SetFocusedControl(TWinControl* control, bool byPress = false);
     // Drops every reference to a control that goes away or is hidden (no events).
     void ForgetControl(TControl* control);
 
@@ -190,6 +192,7 @@ private:
     bool HandleDialogKey(WORD key, TShiftState shift);
     TWinControl* entered_ = nullptr;
     TWinControl* refusedTo_ = nullptr;  // see PlaceRefused
+    bool focusByPress_ = false;         // while a press moves the focus
     // The control the program chose to start on while the form was hidden
     // (none: the first in tab order); a form shown again starts there.
     TWinControl* startControl_ = nullptr;

@@ -166,7 +166,7 @@ bool TQtInput::Dispatch(QWidget* widget, QEvent* event) {
     case QEvent::Wheel: return Wheel(widget, static_cast<QWheelEvent*>(event));
     case QEvent::ContextMenu: return ContextMenu(widget, static_cast<QContextMenuEvent*>(event));
     case QEvent::ToolTip: return ToolTip(widget, static_cast<QHelpEvent*>(event));
-    case QEvent::FocusIn: FocusIn(widget); return false;
+    case QEvent::FocusIn: FocusIn(widget, static_cast<QFocusEvent*>(event)->reason()); return false;
     default: return false;
     }
 }
@@ -304,12 +304,12 @@ bool TQtInput::ContextMenu(QWidget* widget, QContextMenuEvent* event) {
     return false;
 }
 
-void TQtInput::FocusIn(QWidget* widget) {
+void TQtInput::FocusIn(QWidget* widget, Qt::FocusReason reason) {
     TQtControlPeer* peer = InputPeer(widget);
     if (!peer) return;
     auto w = dynamic_cast<TWinControl*>(peer->Control());
     if (!w || dynamic_cast<TCustomForm*>(w) || w->Focused() || !w->CanFocus()) return;
-    w->UserFocus();
+    w->UserFocus(reason == Qt::MouseFocusReason);
 }
 
 bool TQtInput::Key(QWidget* widget, QKeyEvent* event) {

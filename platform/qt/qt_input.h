@@ -32,7 +32,7 @@ private:
     bool Wheel(QWidget* widget, QWheelEvent* event);
     bool ContextMenu(QWidget* widget, QContextMenuEvent* event);
     bool ToolTip(QWidget* widget, QHelpEvent* event);
-    void FocusIn(QWidget* widget);
+    void FocusIn(QWidget* widget, Qt::FocusReason reason);
     // The control under a point of a peer's widget: a child without a
     // window, or the peer's own control; point becomes its client point.
     TControl* TargetAt(TControl* control, QPoint& point) const;

@@ -200,28 +200,34 @@ TEST_F(NumericPlaces, CancelLeavesWithoutAWord) {
     }
 }
 
-// Tab from a bad text onto "Annulla" leaves it unchecked; any button that
-// acts on the form then checks it first, wherever the keyboard has gone.
+// Tab onto "Annulla" is a leave like any other. A press on it that does
+// not end in a click (the mouse let go elsewhere) leaves the text unchecked:
+// any button that acts on the form then checks it first, wherever the
+// keyboard has gone.
 TEST_F(NumericPlaces, ATextLeftForCancelIsCheckedByTheButtonsThatAct) {
     TypeInto(form->Diametro, "500");
-    form->FocusControl(form->BAnnulla);
-    EXPECT_TRUE(Boxes().empty());
-    form->FocusControl(form->Nota);
-    EXPECT_TRUE(Boxes().empty());
-    form->BOk->Click();
+    form->FocusControl(form->BAnnulla);  // as Tab moves the keyboard
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].Text, "Diametro: \"500\" non è ammesso: ammesso un numero intero da 25 a 102 mm.");
+    EXPECT_EQ(form->FocusedControl(), form->Diametro);
+    TypeInto(form->Diametro, "500");
+    form->BAnnulla->MouseDown(mbLeft, {}, 3, 3);
+    EXPECT_EQ(form->FocusedControl(), form->BAnnulla);
+    form->FocusControl(form->Nota);
+    EXPECT_EQ(Boxes().size(), 1u);
+    form->BOk->Click();
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].Text, "Diametro: \"500\" non è ammesso: ammesso un numero intero da 25 a 102 mm.");
     EXPECT_EQ(form->Diametro->Text.Get(), "28");
     EXPECT_EQ(form->FocusedControl(), form->Diametro);
     EXPECT_EQ(form->okClicks, 0);
     EXPECT_EQ(form->ModalResult.Get(), mrNone);
     // The modal OK does the same.
     TypeInto(form->Diametro, "abc");
-    form->FocusControl(form->BAnnulla);
+    form->BAnnulla->MouseDown(mbLeft, {}, 3, 3);
     form->FocusControl(form->Nota);
     form->ModalResult = mrOk;
     EXPECT_FALSE(form->CheckModalEnd());
-    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes().size(), 3u);
     EXPECT_EQ(form->Diametro->Text.Get(), "28");
 }
 
