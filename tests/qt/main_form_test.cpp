@@ -378,14 +378,16 @@ TEST(QtMainForm, CustomerDataAndSchemeSizeForms) {
         EXPECT_EQ(qttest::Describe(qttest::CutTexts(dialog)), "");
         const QImage shot = dialog->grab().toImage();
         EXPECT_TRUE(shot.save(QString::fromStdString(qttest::Artefact("scheme-size.png"))));
-        // A press onto "Annulla" leaves the rows' edit, whose 3 lies below the
-        // least: that first press may be taken by the check of the edit, a
-        // second one closes the form.
+        // One press onto "Annulla" closes the form, though it leaves the
+        // rows' edit with a 3 below the least: nothing typed is kept, so
+        // nothing is checked or announced.
         qttest::BoxWatch boxes;
         QTest::mouseClick(WindowOf(DimensioneSchemi->BAnnulla), Qt::LeftButton);
         Settle();
-        if (DimensioneSchemi->Visible) QTest::mouseClick(WindowOf(DimensioneSchemi->BAnnulla), Qt::LeftButton);
+        EXPECT_EQ(DimensioneSchemi->ModalResult.Get(), mrCancel);
+        EXPECT_TRUE(boxes.Texts.empty()) << boxes.Texts.front();
     });
+    EXPECT_FALSE(DimensioneSchemi->Visible.Get());
     EXPECT_TRUE(refused);
     EXPECT_EQ(form.CurrentProject->NetworkGrid->Rows, 75);
 }
