@@ -153,3 +153,35 @@ TEST(QtNumericPlaces, APressThatLeavesARefusedTextIsNotObeyed) {
         EXPECT_EQ(boxes.Texts.size(), 1u);
     }
 }
+
+// Tab from the last place onto "Annulla" is a leave like any other: the
+// refused text is told and goes back, and the keyboard stays on the place
+// (only a press on "Annulla", or Esc, leaves it unchecked).
+TEST(QtNumericPlaces, TabOntoAnnullaChecksThePlaceLeft) {
+    TFloorsForm f;
+    TButton* cancel = new TButton(f.form.get());
+    cancel->Parent = f.form.get();
+    cancel->SetBounds(300, 130, 75, 25);
+    cancel->Caption = "Annulla";
+    cancel->Cancel = true;
+    cancel->ModalResult = mrCancel;
+    f.check->TabStop = false;
+    f.ok->TabStop = false;
+    qttest::BoxWatch boxes;
+    qttest::WhenInFront(f.form.get(), [&] {
+        auto* line = qobject_cast<QLineEdit*>(qttest::WidgetOf(f.floors));
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        ASSERT_TRUE(qttest::WaitUntil([&] { return QApplication::focusWidget() == line; }));
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, "abc");
+        QTest::keyClick(line, Qt::Key_Tab);
+        EXPECT_TRUE(qttest::WaitUntil([&] { return !boxes.Texts.empty() && !qttest::BoxInFront(); }))
+            << "Tab went to " << (f.form->FocusedControl() ? f.form->FocusedControl()->Caption.Get() : "nothing");
+        EXPECT_EQ(f.floors->Text.Get(), "4");
+        EXPECT_EQ(f.form->FocusedControl(), f.floors);
+        f.form->ModalResult = mrCancel;
+    });
+    f.form->ShowModal();
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_NE(boxes.Texts[0].find("Piani: \"abc\" non è ammesso"), std::string::npos) << boxes.Texts[0];
+}
