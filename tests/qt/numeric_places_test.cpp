@@ -108,6 +108,16 @@ struct TFloorsForm {
         ok->Default = true;
         ok->ModalResult = mrOk;
     }
+    // A click on the edit, then the text typed over what it holds; false
+    // when the click did not give it the keyboard.
+    bool TypeFloors(const char* text) {
+        auto* line = qobject_cast<QLineEdit*>(qttest::WidgetOf(floors));
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        if (!qttest::WaitUntil([&] { return QApplication::focusWidget() == line; })) return false;
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, text);
+        return true;
+    }
 };
 
 }  // namespace
@@ -124,11 +134,7 @@ TEST(QtNumericPlaces, APressThatLeavesARefusedTextIsNotObeyed) {
         f.ok->OnClick = [&](TObject*) { ++clicks; };
         qttest::BoxWatch boxes;
         qttest::WhenInFront(f.form.get(), [&] {
-            auto* line = qobject_cast<QLineEdit*>(qttest::WidgetOf(f.floors));
-            QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
-            ASSERT_TRUE(qttest::WaitUntil([&] { return QApplication::focusWidget() == line; }));
-            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(line, "abc");
+            ASSERT_TRUE(f.TypeFloors("abc"));
             QWidget* pressed = qttest::WidgetOf(onCheck ? static_cast<TControl*>(f.check) : f.ok);
             // On the box's mark, on the middle of the button.
             const QPoint at = onCheck ? QPoint(8, pressed->height() / 2) : pressed->rect().center();
@@ -169,12 +175,8 @@ TEST(QtNumericPlaces, TabOntoAnnullaChecksThePlaceLeft) {
     f.ok->TabStop = false;
     qttest::BoxWatch boxes;
     qttest::WhenInFront(f.form.get(), [&] {
-        auto* line = qobject_cast<QLineEdit*>(qttest::WidgetOf(f.floors));
-        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
-        ASSERT_TRUE(qttest::WaitUntil([&] { return QApplication::focusWidget() == line; }));
-        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(line, "abc");
-        QTest::keyClick(line, Qt::Key_Tab);
+        ASSERT_TRUE(f.TypeFloors("abc"));
+        QTest::keyClick(qttest::WidgetOf(f.floors), Qt::Key_Tab);
         EXPECT_TRUE(qttest::WaitUntil([&] { return !boxes.Texts.empty() && !qttest::BoxInFront(); }))
             << "Tab went to " << (f.form->FocusedControl() ? f.form->FocusedControl()->Caption.Get() : "nothing");
         EXPECT_EQ(f.floors->Text.Get(), "4");
