@@ -172,6 +172,16 @@ bool TQtInput::Dispatch(QWidget* widget, QEvent* event) {
 }
 
 bool TQtInput::Mouse(QWidget* widget, QMouseEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const bool refused = refusedPress_ && (refusedPress_ == widget || refusedPress_->isAncestorOf(widget));
+        refusedPress_ = nullptr;
+        refusedRelease_ = refused;
+        if (refused) return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && refusedRelease_) {
+        refusedRelease_ = false;
+        return true;
+    }
     TQtControlPeer* peer = InputPeer(widget);
     if (!peer) return false;
     QPoint global = event->globalPosition().toPoint();
@@ -305,11 +315,18 @@ bool TQtInput::ContextMenu(QWidget* widget, QContextMenuEvent* event) {
 }
 
 void TQtInput::FocusIn(QWidget* widget, Qt::FocusReason reason) {
+    refusedPress_ = nullptr;
     TQtControlPeer* peer = InputPeer(widget);
     if (!peer) return;
     auto w = dynamic_cast<TWinControl*>(peer->Control());
     if (!w || dynamic_cast<TCustomForm*>(w) || w->Focused() || !w->CanFocus()) return;
-    w->UserFocus(reason == Qt::MouseFocusReason);
+    const bool byPress = reason == Qt::MouseFocusReason;
+    w->UserFocus(byPress);
+    // Qt gives the focus on a press before it hands the press over: when
+    // the place the keyboard left refused its text and took the keyboard
+    // back, the press that would have moved it is not obeyed (a button is
+    // not pressed, a cell not chosen, and the focus is not asked for twice).
+    if (byPress && !w->Focused()) refusedPress_ = widget;
 }
 
 bool TQtInput::Key(QWidget* widget, QKeyEvent* event) {

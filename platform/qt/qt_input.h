@@ -41,6 +41,11 @@ private:
     TControl* captured_ = nullptr;
     QPoint captureOffset_;
     TControl* pressed_ = nullptr;  // a left press that may end in a click
+    // A press whose focus the control did not keep (the place left refused
+    // its text and took the keyboard back): the press, and the release
+    // that ends it, go no further.
+    QPointer<QWidget> refusedPress_;
+    bool refusedRelease_ = false;
     // The last mouse event handled, so that one Qt hands to a parent is not handled twice.
     int lastType_ = 0;
     quint64 lastTime_ = 0;

@@ -1,0 +1,242 @@
+// The walk of a form's numeric places with real keys (numeric_places_walk.h).
+// Keys and clicks go to the widgets a person would reach: the edit itself,
+// or the line of a grid cell's editor once F2 has opened it; every wait is
+// for what the key or press is meant to bring about.
+#include "qt/numeric_places_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/grids.h"
+#include "platform/stdctrls.h"
+#include "qt/qt_test_support.h"
+
+namespace qttest {
+namespace {
+
+// How a bad text leaves the place.
+enum class TLeave { Tab, Invio, Ok };
+
+const char* LeaveName(TLeave how) {
+    switch (how) {
+    case TLeave::Tab: return "Tab";
+    case TLeave::Invio: return "Invio";
+    case TLeave::Ok: return "a press of Ok";
+    }
+    return "";
+}
+
+// What the place holds now: the edit's text, or the cell's.
+AnsiString PlaceText(const TNumericPlace& place) {
+    if (place.Edit) return place.Edit->Text.Get();
+    if (auto* strings = dynamic_cast<TStringGrid*>(place.Grid)) return strings->Cell(place.Col, place.Row);
+    return place.Grid->GetEditText(place.Col, place.Row);
+}
+
+// The line a person's keys reach at the place: the edit, or the open
+// editor of the grid's cell.
+QLineEdit* PlaceLine(const TNumericPlace& place) {
+    if (place.Edit) return qobject_cast<QLineEdit*>(WidgetOf(place.Edit));
+    TInplaceEdit* editor = place.Grid->InplaceEditor();
+    if (!editor || !place.Grid->EditorMode.Get()) return nullptr;
+    return qobject_cast<QLineEdit*>(WindowOf(editor));
+}
+
+// Whether the keyboard is at the place: on the edit, or on the grid (its
+// cell current) or the editor of its cell.
+bool KeyboardAt(const TNumericPlace& place) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) return false;
+    if (place.Edit) return focused == WidgetOf(place.Edit);
+    if (place.Grid->Col != place.Col || place.Grid->Row != place.Row) return false;
+    if (focused == WidgetOf(place.Grid)) return true;
+    TInplaceEdit* editor = place.Grid->InplaceEditor();
+    return editor && focused == WindowOf(editor);
+}
+
+// A window system hands the activation back to the form once a message box
+// over it has closed; the offscreen platform leaves no window active, so
+// the walk does it for it, as a person's click on the form would.
+void Reactivate(TCustomForm& form) {
+    QWidget* window = WindowOf(&form);
+    if (!BoxInFront() && !QApplication::activePopupWidget() && !window->isActiveWindow()) window->activateWindow();
+}
+
+// Where the keyboard is, for a failure's message.
+std::string Where(TCustomForm& form) {
+    std::string where = form.FocusedControl() ? "control " + form.FocusedControl()->Name : "no control";
+    QWidget* focused = QApplication::focusWidget();
+    where += focused ? std::string(", widget ") + focused->metaObject()->className() : ", no widget";
+    QWidget* active = QApplication::activeWindow();
+    where += active ? std::string(active == WindowOf(&form) ? ", the form active" : ", another window active")
+                    : ", no window active";
+    return where;
+}
+
+// Puts the keyboard on the place as a person does (a click on the edit; a
+// click on the cell, then F2), its text selected for typing over. The line
+// the keys go to, or null (with a failure) when the place could not be
+// reached.
+QLineEdit* Reach(TCustomForm& form, const TNumericPlace& place) {
+    QLineEdit* line = nullptr;
+    Reactivate(form);
+    if (!WaitUntil([&] { return WindowOf(&form)->isActiveWindow(); })) {
+        ADD_FAILURE() << "the form is not the active window";
+        return nullptr;
+    }
+    if (place.Edit) {
+        line = PlaceLine(place);
+        if (!line) {
+            ADD_FAILURE() << "no line shows the edit";
+            return nullptr;
+        }
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        if (!WaitUntil([&] { return QApplication::focusWidget() == line; })) {
+            ADD_FAILURE() << "a click on the edit does not give it the keyboard; it is at " << Where(form);
+            return nullptr;
+        }
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    } else {
+        auto* strings = dynamic_cast<TStringGrid*>(place.Grid);
+        if (!strings) {
+            ADD_FAILURE() << "the walk types only into string grids";
+            return nullptr;
+        }
+        line = EditCell(strings, place.Col, place.Row);
+        if (!line) {
+            ADD_FAILURE() << "F2 opens no editor on the cell";
+            return nullptr;
+        }
+        if (!WaitUntil([&] { return QApplication::focusWidget() == line; })) {
+            ADD_FAILURE() << "the cell's editor does not have the keyboard";
+            return nullptr;
+        }
+    }
+    if (!line->hasSelectedText() && !line->text().isEmpty()) {
+        ADD_FAILURE() << "the text at the place is not selected for typing over: " << line->text().toStdString();
+        return nullptr;
+    }
+    return line;
+}
+
+// Types text over what the place holds; false (with a failure) when the
+// place does not show what was typed.
+bool Type(QLineEdit* line, const std::string& text) {
+    QTest::keyClicks(line, QString::fromStdString(text));
+    Settle();
+    if (line->text().toStdString() == text) return true;
+    ADD_FAILURE() << "typed \"" << text << "\", the place shows \"" << line->text().toStdString() << "\"";
+    return false;
+}
+
+// Whether the place lets a person type the whole text (its line may be
+// shorter: such a figure cannot reach it at all).
+bool Typeable(QLineEdit* line, const std::string& text) {
+    return QString::fromStdString(text).size() <= line->maxLength();
+}
+
+// The key or press that leaves a typed text.
+void Leave(QLineEdit* line, TLeave how, TControl* pressOk) {
+    switch (how) {
+    case TLeave::Tab: QTest::keyClick(line, Qt::Key_Tab); break;
+    case TLeave::Invio: QTest::keyClick(line, Qt::Key_Return); break;
+    case TLeave::Ok: {
+        QWidget* button = WidgetOf(pressOk);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        break;
+    }
+    }
+}
+
+// A text the place must refuse, typed and left one way: one message naming
+// the place and the text, the value before kept, the keyboard back at the
+// place, the form open. False when the walk cannot go on with this form.
+bool RefusedOnce(TCustomForm& form, const TNumericPlace& place, const std::string& text, TLeave how,
+                 TControl* pressOk, const AnsiString& before) {
+    SCOPED_TRACE("\"" + text + "\" left by " + LeaveName(how));
+    BoxWatch boxes;
+    QLineEdit* line = Reach(form, place);
+    if (!line) return false;
+    if (!Typeable(line, text)) return true;
+    if (!Type(line, text)) return false;
+    Leave(line, how, pressOk);
+    if (!WaitUntil([&] { return !boxes.Texts.empty(); })) {
+        ADD_FAILURE() << "no message; the place holds \"" << PlaceText(place) << "\"";
+        return form.Visible.Get();
+    }
+    // The box answered, the keyboard comes back to the place; a second box
+    // would be shown before that.
+    const bool back = WaitUntil([&] {
+        Reactivate(form);
+        return !BoxInFront() && KeyboardAt(place);
+    });
+    Settle();
+    EXPECT_EQ(boxes.Texts.size(), 1u) << "messages: " << ::testing::PrintToString(boxes.Texts);
+    const std::string said = place.Name + ": \"" + text + "\" non è ammesso";
+    EXPECT_NE(boxes.Texts.front().find(said), std::string::npos) << boxes.Texts.front() << "\nwanted: " << said;
+    EXPECT_EQ(PlaceText(place), before);
+    EXPECT_TRUE(back) << "the keyboard is not back at the place; it is at " << Where(form);
+    if (!form.Visible.Get()) {
+        ADD_FAILURE() << "the form closed";
+        return false;
+    }
+    return true;
+}
+
+// A figure the place takes: 1 where it may, else the least.
+double ValidFigure(const TNumberRule& rule) { return std::max(rule.Least(), std::min(rule.Greatest(), 1.0)); }
+
+// A figure just beyond the greatest.
+double BeyondGreatest(const TNumberRule& rule) { return rule.Greatest() + 1; }
+
+}  // namespace
+
+void WalkNumericPlaces(TCustomForm& form, const std::string& formName, const std::vector<TNumericPlace>& places,
+                       TControl* pressOk) {
+    SCOPED_TRACE("form: " + formName);
+    EXPECT_FALSE(places.empty()) << formName << " has no numeric place";
+    std::vector<TLeave> leaves = {TLeave::Tab, TLeave::Invio};
+    if (pressOk) leaves.push_back(TLeave::Ok);
+    for (const TNumericPlace& place : places) {
+        SCOPED_TRACE("place: " + place.Name);
+        const AnsiString before = PlaceText(place);
+        std::vector<std::string> bad = {"abc", NumberText(BeyondGreatest(place.Rule))};
+        if (place.Rule.Least() >= 0) bad.push_back("-5");
+        for (const std::string& text : bad)
+            for (TLeave how : leaves)
+                if (!RefusedOnce(form, place, text, how, pressOk, before)) return;
+        // A valid figure is taken, with no word.
+        const double valid = ValidFigure(place.Rule);
+        BoxWatch boxes;
+        QLineEdit* line = Reach(form, place);
+        if (!line || !Type(line, NumberText(valid))) return;
+        QTest::keyClick(line, Qt::Key_Tab);
+        // The place may show the figure in its own format ("1,00").
+        double shown = 0;
+        int decimals = 0;
+        const bool taken = WaitUntil([&] {
+            return !KeyboardAt(place) && ReadTypedNumber(PlaceText(place), shown, decimals) && shown == valid;
+        });
+        Settle();
+        EXPECT_TRUE(boxes.Texts.empty()) << ::testing::PrintToString(boxes.Texts);
+        EXPECT_TRUE(taken) << NumberText(valid) << " left by Tab; the place holds \"" << PlaceText(place) << "\"";
+        if (!form.Visible.Get()) {
+            ADD_FAILURE() << "the form closed";
+            return;
+        }
+    }
+}
+
+void ExpectEveryPlaceDeclared(TCustomForm& form, const std::string& formName) {
+    for (const TUndeclaredPlace& place : form.UndeclaredPlaces())
+        ADD_FAILURE() << formName << ": " << place.Name
+                      << (place.Col >= 0 ? ", column " + std::to_string(place.Col) : std::string())
+                      << " says neither text nor number";
+}
+
+}  // namespace qttest

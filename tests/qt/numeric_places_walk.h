@@ -1,0 +1,24 @@
+#pragma once
+// The walk of a form's numeric places with real keys, shared by the tests
+// of every form: what each place refuses, how it is told, and what stays.
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/numeric_places.h"
+
+namespace qttest {
+
+// Walks each place with real keys: for each of a text with no digit, a figure beyond the
+// greatest, and "-5" where the least is not negative, typed over the place and then left by
+// Tab and by Invio (and, where `pressOk` is given, by a press of that button): exactly one
+// message naming the place (`<Name>: "<text>" non è ammesso`), the value before stays, the
+// form stays open (for a modal form). Then a valid figure is typed, left by Tab, and taken.
+// Every failure is a gtest failure that names the form (formName) and the place.
+void WalkNumericPlaces(TCustomForm& form, const std::string& formName, const std::vector<TNumericPlace>& places,
+                       TControl* pressOk = nullptr);
+
+// Fails when the form has a place a person can type in that says neither text nor number.
+void ExpectEveryPlaceDeclared(TCustomForm& form, const std::string& formName);
+
+}  // namespace qttest
