@@ -101,10 +101,7 @@ void ClickOk(TDatiComponenti& f) { QTest::mouseClick(WindowOf(f.ButtonOk), Qt::L
 
 }  // namespace
 
-// Off until the press on "Ok" that a place refused is no longer obeyed: the
-// press that follows the refusal moves the form's focus to "Ok" and takes
-// back the refusal, and the form closes.
-TEST_P(QtAmplifierForm, DISABLED_ATextThePlaceCannotHoldIsRefusedOnceAndTheValueBeforeIsKept) {
+TEST_P(QtAmplifierForm, ATextThePlaceCannotHoldIsRefusedOnceAndTheValueBeforeIsKept) {
     const TAmplifierCase& c = GetParam();
     TDatiComponenti& f = *DatiComponenti;
     qttest::BoxWatch boxes;
