@@ -166,12 +166,22 @@ bool TQtInput::Dispatch(QWidget* widget, QEvent* event) {
     case QEvent::Wheel: return Wheel(widget, static_cast<QWheelEvent*>(event));
     case QEvent::ContextMenu: return ContextMenu(widget, static_cast<QContextMenuEvent*>(event));
     case QEvent::ToolTip: return ToolTip(widget, static_cast<QHelpEvent*>(event));
-    case QEvent::FocusIn: FocusIn(widget); return false;
+    case QEvent::FocusIn: FocusIn(widget, static_cast<QFocusEvent*>(event)->reason()); return false;
     default: return false;
     }
 }
 
 bool TQtInput::Mouse(QWidget* widget, QMouseEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const bool refused = refusedPress_ && (refusedPress_ == widget || refusedPress_->isAncestorOf(widget));
+        refusedPress_ = nullptr;
+        refusedRelease_ = refused;
+        if (refused) return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && refusedRelease_) {
+        refusedRelease_ = false;
+        return true;
+    }
     TQtControlPeer* peer = InputPeer(widget);
     if (!peer) return false;
     QPoint global = event->globalPosition().toPoint();
@@ -304,12 +314,18 @@ bool TQtInput::ContextMenu(QWidget* widget, QContextMenuEvent* event) {
     return false;
 }
 
-void TQtInput::FocusIn(QWidget* widget) {
+void TQtInput::FocusIn(QWidget* widget, Qt::FocusReason reason) {
+    refusedPress_ = nullptr;
     TQtControlPeer* peer = InputPeer(widget);
     if (!peer) return;
     auto w = dynamic_cast<TWinControl*>(peer->Control());
     if (!w || dynamic_cast<TCustomForm*>(w) || w->Focused() || !w->CanFocus()) return;
     w->UserFocus();
+    // Qt gives the focus on a press before it hands the press over: when
+    // the place the keyboard left refused its text and took the keyboard
+    // back, the press that would have moved it is not obeyed (a button is
+    // not pressed, a cell not chosen, and the focus is not asked for twice).
+    if (reason == Qt::MouseFocusReason && !w->Focused()) refusedPress_ = widget;
 }
 
 bool TQtInput::Key(QWidget* widget, QKeyEvent* event) {

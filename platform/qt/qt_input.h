@@ -32,7 +32,7 @@ private:
     bool Wheel(QWidget* widget, QWheelEvent* event);
     bool ContextMenu(QWidget* widget, QContextMenuEvent* event);
     bool ToolTip(QWidget* widget, QHelpEvent* event);
-    void FocusIn(QWidget* widget);
+    void FocusIn(QWidget* widget, Qt::FocusReason reason);
     // The control under a point of a peer's widget: a child without a
     // window, or the peer's own control; point becomes its client point.
     TControl* TargetAt(TControl* control, QPoint& point) const;
@@ -41,6 +41,11 @@ private:
     TControl* captured_ = nullptr;
     QPoint captureOffset_;
     TControl* pressed_ = nullptr;  // a left press that may end in a click
+    // A press whose focus the control did not keep (the place left refused
+    // its text and took the keyboard back): the press, and the release
+    // that ends it, go no further.
+    QPointer<QWidget> refusedPress_;
+    bool refusedRelease_ = false;
     // The last mouse event handled, so that one Qt hands to a parent is not handled twice.
     int lastType_ = 0;
     quint64 lastTime_ = 0;

@@ -59,12 +59,36 @@ bool KeyboardAt(const TNumericPlace& place) {
     return editor && focused == WindowOf(editor);
 }
 
+// A window system hands the activation back to the form once a message box
+// over it has closed; the offscreen platform leaves no window active, so
+// the walk does it for it, as a person's click on the form would.
+void Reactivate(TCustomForm& form) {
+    QWidget* window = WindowOf(&form);
+    if (!BoxInFront() && !QApplication::activePopupWidget() && !window->isActiveWindow()) window->activateWindow();
+}
+
+// Where the keyboard is, for a failure's message.
+std::string Where(TCustomForm& form) {
+    std::string where = form.FocusedControl() ? "control " + form.FocusedControl()->Name : "no control";
+    QWidget* focused = QApplication::focusWidget();
+    where += focused ? std::string(", widget ") + focused->metaObject()->className() : ", no widget";
+    QWidget* active = QApplication::activeWindow();
+    where += active ? std::string(active == WindowOf(&form) ? ", the form active" : ", another window active")
+                    : ", no window active";
+    return where;
+}
+
 // Puts the keyboard on the place as a person does (a click on the edit; a
 // click on the cell, then F2), its text selected for typing over. The line
 // the keys go to, or null (with a failure) when the place could not be
 // reached.
-QLineEdit* Reach(const TNumericPlace& place) {
+QLineEdit* Reach(TCustomForm& form, const TNumericPlace& place) {
     QLineEdit* line = nullptr;
+    Reactivate(form);
+    if (!WaitUntil([&] { return WindowOf(&form)->isActiveWindow(); })) {
+        ADD_FAILURE() << "the form is not the active window";
+        return nullptr;
+    }
     if (place.Edit) {
         line = PlaceLine(place);
         if (!line) {
@@ -73,7 +97,7 @@ QLineEdit* Reach(const TNumericPlace& place) {
         }
         QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
         if (!WaitUntil([&] { return QApplication::focusWidget() == line; })) {
-            ADD_FAILURE() << "a click on the edit does not give it the keyboard";
+            ADD_FAILURE() << "a click on the edit does not give it the keyboard; it is at " << Where(form);
             return nullptr;
         }
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
@@ -136,7 +160,7 @@ bool RefusedOnce(TCustomForm& form, const TNumericPlace& place, const std::strin
                  TControl* pressOk, const AnsiString& before) {
     SCOPED_TRACE("\"" + text + "\" left by " + LeaveName(how));
     BoxWatch boxes;
-    QLineEdit* line = Reach(place);
+    QLineEdit* line = Reach(form, place);
     if (!line) return false;
     if (!Typeable(line, text)) return true;
     if (!Type(line, text)) return false;
@@ -147,13 +171,16 @@ bool RefusedOnce(TCustomForm& form, const TNumericPlace& place, const std::strin
     }
     // The box answered, the keyboard comes back to the place; a second box
     // would be shown before that.
-    const bool back = WaitUntil([&] { return !BoxInFront() && KeyboardAt(place); });
+    const bool back = WaitUntil([&] {
+        Reactivate(form);
+        return !BoxInFront() && KeyboardAt(place);
+    });
     Settle();
     EXPECT_EQ(boxes.Texts.size(), 1u) << "messages: " << ::testing::PrintToString(boxes.Texts);
     const std::string said = place.Name + ": \"" + text + "\" non è ammesso";
     EXPECT_NE(boxes.Texts.front().find(said), std::string::npos) << boxes.Texts.front() << "\nwanted: " << said;
     EXPECT_EQ(PlaceText(place), before);
-    EXPECT_TRUE(back) << "the keyboard is not back at the place";
+    EXPECT_TRUE(back) << "the keyboard is not back at the place; it is at " << Where(form);
     if (!form.Visible.Get()) {
         ADD_FAILURE() << "the form closed";
         return false;
@@ -186,7 +213,7 @@ void WalkNumericPlaces(TCustomForm& form, const std::string& formName, const std
         // A valid figure is taken, with no word.
         const double valid = ValidFigure(place.Rule);
         BoxWatch boxes;
-        QLineEdit* line = Reach(place);
+        QLineEdit* line = Reach(form, place);
         if (!line || !Type(line, NumberText(valid))) return;
         QTest::keyClick(line, Qt::Key_Tab);
         // The place may show the figure in its own format ("1,00").
