@@ -373,15 +373,18 @@ TEST(QtMainForm, CustomerDataAndSchemeSizeForms) {
         rows->selectAll();
         QTest::keyClicks(rows, "3");
         Settle();
-        refused = !WindowOf(DimensioneSchemi->BOk)->isEnabled();
         EXPECT_EQ(qttest::Lines(qttest::HiddenLabels(DimensioneSchemi)), "");
         EXPECT_EQ(qttest::Describe(qttest::CutTexts(dialog)), "");
         const QImage shot = dialog->grab().toImage();
         EXPECT_TRUE(shot.save(QString::fromStdString(qttest::Artefact("scheme-size.png"))));
-        // A press onto "Annulla" leaves the rows' edit, whose 3 lies below the
-        // least: that first press may be taken by the check of the edit, a
-        // second one closes the form.
+        // "Ok" pressed with 3 rows, below the least: refused with a word,
+        // the form stays; "Annulla" then closes it.
         qttest::BoxWatch boxes;
+        QTest::mouseClick(WindowOf(DimensioneSchemi->BOk), Qt::LeftButton);
+        refused = qttest::WaitUntil([&] { return !boxes.Texts.empty(); }) &&
+                  boxes.Texts[0].find("Rete, righe: \"3\" non è ammesso") != std::string::npos;
+        Settle();
+        EXPECT_TRUE(DimensioneSchemi->Visible);
         QTest::mouseClick(WindowOf(DimensioneSchemi->BAnnulla), Qt::LeftButton);
         Settle();
         if (DimensioneSchemi->Visible) QTest::mouseClick(WindowOf(DimensioneSchemi->BAnnulla), Qt::LeftButton);
