@@ -7,6 +7,7 @@
 #include "platform/engines.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
+#include "platform/numeric_places.h"
 
 namespace {
 // The one drag in progress (there is one mouse).
@@ -598,6 +599,27 @@ void TWinControl::SetFocus() {
 }
 
 bool TWinControl::WantsKey(WORD) const { return false; }
+
+bool TWinControl::RefuseTyped(const AnsiString& refusal, const std::function<void()>& restore) {
+    refusingTyped_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{refusingTyped_};
+    TCustomForm* form = GetParentForm(this);
+    // Where the keyboard was going when the place was left (this place
+    // itself for Invio or the form's OK).
+    TWinControl* going = form ? form->FocusedControl() : nullptr;
+    restore();
+    ShowRefusal(refusal);
+    TakeKeyboardBack();
+    if (form && going && going != this && !ContainsControl(going)) form->PlaceRefused(going);
+    return false;
+}
+
+void TWinControl::TakeKeyboardBack() {
+    if (CanFocus() && !Focused()) SetFocus();
+}
 
 void TWinControl::KeyDown(WORD& key, TShiftState shift) {
     if (OnKeyDown && !destroying_) OnKeyDown(this, key, shift);

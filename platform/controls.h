@@ -365,6 +365,9 @@ public:
     // A place that takes typed text checks what the person typed as leaving
     // it does (platform/numeric_places.h): false when it refused the text.
     virtual bool CommitPlace() { return true; }
+    // A press on the control closes its form as cancelled: a place left for
+    // it is not checked (what it holds is thrown away with the form).
+    virtual bool CancelsForm() const { return false; }
 
     virtual void KeyDown(WORD& key, TShiftState shift);
     virtual void KeyUp(WORD& key, TShiftState shift);
@@ -395,6 +398,15 @@ protected:
     // The part of the client area that aligned children share (group boxes leave room for the caption).
     virtual TRect AlignRect() const { return ClientRect(); }
     void FontChanged();
+    // Refuses the text typed in this place, the one way every place does it:
+    // `restore` gives the place back its value before, the message is shown
+    // once, the keyboard comes back (TakeKeyboardBack) and the press or key
+    // that was taking it elsewhere is not obeyed. Returns false, for the
+    // caller's check to return. While it runs, RefusingTyped() is true: the
+    // focus moves it makes check nothing.
+    bool RefuseTyped(const AnsiString& refusal, const std::function<void()>& restore);
+    bool RefusingTyped() const { return refusingTyped_; }
+    virtual void TakeKeyboardBack();
 
 private:
     friend class TControl;
@@ -406,6 +418,7 @@ private:
     std::vector<TWinControl*> tabList_;
     int alignLock_ = 0;
     bool aligning_ = false;
+    bool refusingTyped_ = false;
     int lastWidth_ = 0, lastHeight_ = 0;
 };
 

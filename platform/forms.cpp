@@ -310,7 +310,7 @@ int TCustomForm::ShowModal() {
 bool TCustomForm::CheckModalEnd() {
     if (ModalResult == mrNone) return false;
     // The form's OK takes the text of the place being edited, or stays.
-    if (ModalResult == mrOk && !CommitFocusedPlace()) {
+    if (ModalResult == mrOk && !CommitTypedPlaces()) {
         ModalResult.SetQuiet(mrNone);
         NotifyPeer(TPropId::ModalResult);
         return false;
@@ -603,10 +603,19 @@ void TScreen::PropertyChanged(TPropId id) {
 
 // ---------------------------------------------------------------- places that take typed text
 
-bool TCustomForm::CommitFocusedPlace() {
+namespace {
+bool CommitPlacesWithin(TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount(); ++i)
+        if (auto w = dynamic_cast<TWinControl*>(parent->Controls(i)); w && (!w->CommitPlace() || !CommitPlacesWithin(w)))
+            return false;
+    return true;
+}
+}  // namespace
+
+bool TCustomForm::CommitTypedPlaces() {
     for (TControl* c = entered_; c && c != this; c = c->Parent)
         if (auto w = dynamic_cast<TWinControl*>(c); w && !w->CommitPlace()) return false;
-    return true;
+    return CommitPlacesWithin(this);
 }
 
 void TCustomForm::PlaceRefused(TWinControl* to) { refusedTo_ = to; }
@@ -617,7 +626,9 @@ bool TCustomForm::TakeRefusedAction(TWinControl* control) {
     return true;
 }
 
-bool TCustomForm::LeavingToCancel() const { return ModalResult == mrCancel; }
+bool TCustomForm::LeavingToCancel() const {
+    return ModalResult == mrCancel || (entered_ && entered_->CancelsForm());
+}
 
 namespace {
 bool Reachable(const TWinControl* c) {

@@ -149,15 +149,16 @@ public:
     // Edits and editable grid columns a person can reach that declare
     // neither text nor number.
     std::vector<TUndeclaredPlace> UndeclaredPlaces() const;
-    // Checks the focused place as leaving it does: false when it refused.
-    bool CommitFocusedPlace();
+    // Checks the typed texts as leaving their places does, the focused place
+    // first, then any other place whose text was never taken (one left for a
+    // button that cancels the form): false at the first that refuses.
+    bool CommitTypedPlaces();
     // A place refused its text while the keyboard went to `to`: the press
     // or key that sent it there is not obeyed (TakeRefusedAction).
     void PlaceRefused(TWinControl* to);
     bool TakeRefusedAction(TWinControl* control);
-    // The form is closing as cancelled: the place left is not checked.
-    // (Tab or a press onto "Annulla" is a leave like any other; Esc and a
-    // second press cancel.)
+    // The form is closing as cancelled, or the keyboard is going to a button
+    // that cancels it: the place left is not checked.
     bool LeavingToCancel() const;
 
     // OnCreate after the constructors (TApplication::CreateForm calls it);

@@ -591,26 +591,21 @@ AnsiString TCustomGrid::CellRefusal(int col, int row, const AnsiString& text) {
     return CellRule(col, row).Refusal(PlaceName(col, row), text);
 }
 
-bool TCustomGrid::CommitEditedCell() {
-    if (committing_ || destroying_ || !EditChanged() || !Showing()) return true;
+bool TCustomGrid::CommitEditedCell(bool quietly) {
+    if (RefusingTyped() || destroying_ || !EditChanged() || !Showing()) return true;
     const AnsiString refusal = CellRefusal(editCol_, editRow_, editor_->Text);
     if (refusal.empty()) return true;
-    committing_ = true;
-    struct Restore {
-        bool& f;
-        ~Restore() { f = false; }
-    } restore{committing_};
-    TCustomForm* form = GetParentForm(this);
-    TWinControl* going = form ? form->FocusedControl() : nullptr;
-    CancelEdit();
-    ShowRefusal(refusal);
-    const bool here = going == this || going == editor_;
-    if (!here && CanFocus()) {
-        SetFocus();
-        if (editor_ && editor_->Visible && editor_->CanFocus()) editor_->SetFocus();
-        if (form) form->PlaceRefused(going);
-    }
-    return false;
+    if (quietly) return false;
+    return RefuseTyped(refusal, [this] { CancelEdit(); });
+}
+
+void TCustomGrid::TakeKeyboardBack() {
+    const TCustomForm* form = GetParentForm(this);
+    const TWinControl* focused = form ? form->FocusedControl() : nullptr;
+    if (focused && (focused == this || ContainsControl(focused))) return;
+    if (!CanFocus()) return;
+    SetFocus();
+    if (editor_ && editor_->Visible && editor_->CanFocus()) editor_->SetFocus();
 }
 
 // ---------------------------------------------------------------- input
@@ -657,8 +652,10 @@ void TCustomGrid::DoEnter() {
 }
 
 void TCustomGrid::DoExit() {
+    // Left for a button that cancels the form, a text that would be refused
+    // stays in the editor unannounced and OnExit does not fire (as an edit).
     const TCustomForm* form = GetParentForm(this);
-    if (!(form && form->LeavingToCancel()) && !CommitEditedCell()) return;
+    if (!CommitEditedCell(form && form->LeavingToCancel())) return;
     InvalidateCell(Col, Row);
     TCustomControl::DoExit();
 }

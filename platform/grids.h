@@ -183,7 +183,9 @@ public:
     // when the editor opened on it, the person is told why and the keyboard
     // comes back to the cell. Leaving the cell or the grid, Invio and the
     // form's OK call it.
-    bool CommitEditedCell();
+    // `quietly`: a refused text is only kept from going further (the grid
+    // left for a button that cancels the form).
+    bool CommitEditedCell(bool quietly = false);
     bool CommitPlace() override { return CommitEditedCell(); }
 
     // The text the editor starts from and the text it commits.
@@ -207,6 +209,8 @@ public:
 
 protected:
     void DoPropertyChanged(TPropId id) override;
+    // Back to the cell: its editor, when one is open, gets the keyboard.
+    void TakeKeyboardBack() override;
     void Paint() override;
     // The border and the scroll bars that ScrollBars allows and the cells
     // need: a bar shows only when the cells do not all fit along it.
@@ -249,7 +253,6 @@ private:
     AnsiString editStart_;  // the cell's text when the editor opened on it
     bool selecting_ = false;
     bool moving_ = false;
-    bool committing_ = false;
     std::vector<TCellRule> cellRules_;
 };
 

@@ -204,8 +204,8 @@ TNumberRule TCustomEdit::HeldRule() const {
     return rule_;
 }
 
-bool TCustomEdit::CommitTyped() {
-    if (committing_ || destroying_ || ReadOnly || !Showing()) return true;
+bool TCustomEdit::CommitTyped(bool quietly) {
+    if (RefusingTyped() || destroying_ || ReadOnly || !Showing()) return true;
     const AnsiString text = Text;
     if (text == taken_) return true;
     const AnsiString refusal = HeldRule().Refusal(PlaceName(), text);
@@ -213,24 +213,22 @@ bool TCustomEdit::CommitTyped() {
         taken_ = text;
         return true;
     }
-    committing_ = true;
-    struct Restore {
-        bool& f;
-        ~Restore() { f = false; }
-    } restore{committing_};
-    TCustomForm* form = GetParentForm(this);
-    TWinControl* going = form ? form->FocusedControl() : nullptr;
-    Text = taken_;
-    ShowRefusal(refusal);
-    if (CanFocus() && !Focused()) SetFocus();
-    if (form && going != this) form->PlaceRefused(going);
+    if (quietly) return false;
+    return RefuseTyped(refusal, [this] { Text = taken_; });
+}
+
+void TCustomEdit::TakeKeyboardBack() {
+    TWinControl::TakeKeyboardBack();
     SelectAll();
-    return false;
 }
 
 void TCustomEdit::DoExit() {
-    TCustomForm* form = GetParentForm(this);
-    if (!(form && form->LeavingToCancel()) && !CommitTyped()) return;
+    // Left for a button that cancels the form, a text that would be refused
+    // stays as typed and unannounced (the form's OK, or any other button,
+    // checks it); it goes no further than the edit either: OnExit does not
+    // fire for it.
+    const TCustomForm* form = GetParentForm(this);
+    if (!CommitTyped(form && form->LeavingToCancel())) return;
     TWinControl::DoExit();
 }
 
@@ -369,10 +367,9 @@ void TButton::Click() {
     if (TCustomForm* form = GetParentForm(this)) {
         // A press that moved the keyboard from a place that refused its
         // text is not obeyed; a button that acts on the form first has the
-        // focused place's text checked (one that cancels the form needs none).
+        // typed texts checked (one that cancels the form needs none).
         if (form->TakeRefusedAction(this)) return;
-        const bool cancels = Cancel || ModalResult == mrCancel;
-        if (!cancels && !form->CommitFocusedPlace()) return;
+        if (!CancelsForm() && !form->CommitTypedPlaces()) return;
         form->ModalResult = ModalResult.Get();
     }
     TWinControl::Click();

@@ -89,8 +89,10 @@ public:
     const AnsiString& TakenText() const { return taken_; }
     // Checks a text the person changed since it was last taken: true when
     // it is taken; a refused text goes back to the taken one, the person is
-    // told why and the keyboard comes back to the edit.
-    bool CommitTyped();
+    // told why and the keyboard comes back to the edit. `quietly`: a
+    // refused text is only kept from going further (the edit left for a
+    // button that cancels the form).
+    bool CommitTyped(bool quietly = false);
     bool CommitPlace() override { return CommitTyped(); }
     // A cell of a table made of edits: Invio takes its text and the
     // keyboard stays here (it is not the form's default button).
@@ -109,6 +111,7 @@ protected:
     // Leaving the edit commits its text (CommitTyped); a refused text keeps
     // the keyboard here and OnExit does not fire.
     void DoExit() override;
+    void TakeKeyboardBack() override;
     virtual void Change();
     // The person's edit: new text and caret, OnChange once.
     void UserEdit(const AnsiString& text, int caret);
@@ -120,7 +123,6 @@ private:
     TNumberRule rule_;
     std::function<AnsiString()> placeName_;
     AnsiString taken_;
-    bool committing_ = false;
 };
 
 class TEdit : public TCustomEdit {
@@ -158,6 +160,7 @@ public:
     // Given to the form before OnClick runs, so that OnClick may take it back.
     TProperty<TModalResult> ModalResult{this, TPropId::ModalResult, mrNone};
     void Click() override;
+    bool CancelsForm() const override { return Cancel || ModalResult == mrCancel; }
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };

@@ -172,10 +172,57 @@ TEST_F(NumericPlaces, OkButtonClickedAfterABadTextIsNotObeyed) {
 }
 
 TEST_F(NumericPlaces, CancelLeavesWithoutAWord) {
+    // Esc, or one press onto "Annulla" from the edit or from the grid's
+    // editor: the form is cancelled at once, and no message is shown.
+    for (int how = 0; how < 3; ++how) {
+        Application->Script().MessageBoxes.clear();
+        form->ModalResult = mrNone;
+        if (how < 2) {
+            TypeInto(form->Diametro, "500");
+        } else {
+            form->FocusControl(form->Tabella);
+            form->Tabella->Col = 1;
+            form->Tabella->Row = 1;
+            form->TypeText("-5");
+        }
+        if (how == 0)
+            form->SendKey(VK_ESCAPE);
+        else
+            form->BAnnulla->ClickAt(3, 3);
+        EXPECT_TRUE(Boxes().empty()) << how << ": " << Boxes().front().Text;
+        EXPECT_EQ(form->ModalResult.Get(), mrCancel) << how;
+        if (how < 2) {
+            form->Diametro->Text = "28";
+        } else {
+            form->FocusControl(form->Tabella);
+            form->Tabella->CommitPlace();
+        }
+    }
+}
+
+// Tab from a bad text onto "Annulla" leaves it unchecked; any button that
+// acts on the form then checks it first, wherever the keyboard has gone.
+TEST_F(NumericPlaces, ATextLeftForCancelIsCheckedByTheButtonsThatAct) {
     TypeInto(form->Diametro, "500");
-    form->SendKey(VK_ESCAPE);
+    form->FocusControl(form->BAnnulla);
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(form->ModalResult.Get(), mrCancel);
+    form->FocusControl(form->Nota);
+    EXPECT_TRUE(Boxes().empty());
+    form->BOk->Click();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].Text, "Diametro: \"500\" non è ammesso: ammesso un numero intero da 25 a 102 mm.");
+    EXPECT_EQ(form->Diametro->Text.Get(), "28");
+    EXPECT_EQ(form->FocusedControl(), form->Diametro);
+    EXPECT_EQ(form->okClicks, 0);
+    EXPECT_EQ(form->ModalResult.Get(), mrNone);
+    // The modal OK does the same.
+    TypeInto(form->Diametro, "abc");
+    form->FocusControl(form->BAnnulla);
+    form->FocusControl(form->Nota);
+    form->ModalResult = mrOk;
+    EXPECT_FALSE(form->CheckModalEnd());
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(form->Diametro->Text.Get(), "28");
 }
 
 TEST_F(NumericPlaces, ModalOkStaysOpenUntilTheTextIsANumber) {

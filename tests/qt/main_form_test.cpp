@@ -378,7 +378,8 @@ TEST(QtMainForm, CustomerDataAndSchemeSizeForms) {
         const QImage shot = dialog->grab().toImage();
         EXPECT_TRUE(shot.save(QString::fromStdString(qttest::Artefact("scheme-size.png"))));
         // "Ok" pressed with 3 rows, below the least: refused with a word,
-        // the form stays; "Annulla" then closes it.
+        // the form stays. One press onto "Annulla" then closes it: nothing
+        // typed is kept, so nothing more is checked or announced.
         qttest::BoxWatch boxes;
         QTest::mouseClick(WindowOf(DimensioneSchemi->BOk), Qt::LeftButton);
         refused = qttest::WaitUntil([&] { return !boxes.Texts.empty(); }) &&
@@ -387,8 +388,10 @@ TEST(QtMainForm, CustomerDataAndSchemeSizeForms) {
         EXPECT_TRUE(DimensioneSchemi->Visible);
         QTest::mouseClick(WindowOf(DimensioneSchemi->BAnnulla), Qt::LeftButton);
         Settle();
-        if (DimensioneSchemi->Visible) QTest::mouseClick(WindowOf(DimensioneSchemi->BAnnulla), Qt::LeftButton);
+        EXPECT_EQ(DimensioneSchemi->ModalResult.Get(), mrCancel);
+        EXPECT_EQ(boxes.Texts.size(), 1u) << ::testing::PrintToString(boxes.Texts);
     });
+    EXPECT_FALSE(DimensioneSchemi->Visible.Get());
     EXPECT_TRUE(refused);
     EXPECT_EQ(form.CurrentProject->NetworkGrid->Rows, 75);
 }
