@@ -41,6 +41,21 @@ const TComponentForm ComponentForms[] = {
     {"PassThroughOutlet", "presa passante", CodePassThroughOutlet, GridNetwork, 1, 1, 1},
     {"LnbConverter", "convertitore LNB", CodeSat, GridHeadEnd, 0, 0, 4},
     {"Antenna", "antenna", CodeAntenna, GridNetwork, 0, 0, 1},
+    {"Amplifier", "amplificatore", CodeAmplificatore, GridNetwork, 1, 1, 1},
+    {"LevellingAmplifier", "amplificatore livellatore", CodeAmplificatoreA, GridHeadEnd, 1, 1, 1},
+    {"Splitter", "divisore", CodeDivisore, GridNetwork, 1, 1, 1},
+    {"Tap", "derivatore", CodeDerivatore, GridNetwork, 1, 1, 1},
+    {"MultiswitchMatrix", "multiswitch a matrice", CodeSwitchMatrix, GridNetwork, 1, 1, 1},
+    {"EndOutlet", "presa diretta", CodeEndOutlet, GridNetwork, 1, 1, 1},
+    {"Termination", "chiusura", CodeTermination, GridNetwork, 1, 1, 1},
+    {"Filter", "filtro passa basso", CodeFiltroPB, GridNetwork, 1, 1, 1},
+    {"Mixer", "miscelatore", CodeMiscelatore, GridHeadEnd, 1, 1, 1},
+    {"ActiveFilter", "filtro attivo", CodeFiltroAT, GridHeadEnd, 1, 1, 1},
+    {"Modulator", "modulatore", CodeModulatore, GridHeadEnd, 1, 1, 1},
+    {"ChannelConverter", "convertitore di canale", CodeConvertitore, GridHeadEnd, 1, 1, 1},
+    {"AgcFilter", "filtro CAG", CodeFiltroCAG, GridHeadEnd, 1, 1, 1},
+    {"Dish", "parabola", CodeParabola, GridHeadEnd, 1, 1, 1},
+    {"IntegratedHeadEnd", "centrale integrata", CodeCentraleIntegrata, GridHeadEnd, 1, 1, 1},
 };
 
 class QtComponentDataPlaces : public ::testing::TestWithParam<TComponentForm> {};
