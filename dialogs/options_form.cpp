@@ -228,11 +228,12 @@ void TDatiOpzioni::BuildCurrencyPage() {
         GridValute->Cells[0][i + 1] = TOpzioni::GetCurrencyName(i);
         GridValute->Cells[i + 1][0] = TOpzioni::GetCurrencyName(i);
     }
-    // Every cell off the diagonal holds a factor; the diagonal takes nothing
-    // typed (its cells cannot be chosen). The blocks begin on cells that can.
-    GridValute->CellsHold(TGridRect{1, 2, 1, CurrencyCount}, FactorRule());
-    GridValute->CellsHold(TGridRect{2, 1, CurrencyCount, CurrencyCount}, FactorRule());
-    GridValute->CellsHold(TGridRect{1, 1, 1, 1}, TNumberRule::Text());
+    // Every cell off the diagonal holds a factor, the cells of a row left
+    // and right of it; the diagonal cannot be chosen and holds nothing.
+    for (int row = 1; row <= CurrencyCount; ++row) {
+        if (row > 1) GridValute->CellsHold(TGridRect{1, row, row - 1, row}, FactorRule());
+        if (row < CurrencyCount) GridValute->CellsHold(TGridRect{row + 1, row, CurrencyCount, row}, FactorRule());
+    }
     GridValute->OnSelectCell = Handler(this, &TDatiOpzioni::GridValuteSelectCell);
     GridValute->Col = 2;  // off the diagonal
     MakeTextLabel(PaginaValute, 8, 236, "Valuta riferimento preventivi:");
@@ -445,8 +446,10 @@ void TDatiOpzioni::ReadInto(TOpzioni& options) const {
             if (i == j) continue;
             const AnsiString text = Trim(GridValute->Cells[j + 1][i + 1]);
             if (text == o.currencyFactorTexts[i][j]) continue;
-            double v = 0.0;
-            if (!GridValute->CellRule(j + 1, i + 1).Accepts(text, &v)) continue;
+            // A text that differs was typed, and taken by the cell's rule:
+            // the factor is the number the rule reads in it.
+            double v = LevelNone;
+            GridValute->CellRule(j + 1, i + 1).Accepts(text, &v);
             // Kept as the person typed it, less the thousands marks, so
             // that the options read it back.
             AnsiString kept;

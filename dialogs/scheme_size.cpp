@@ -22,7 +22,6 @@ TDimensioneSchemi::TDimensioneSchemi(TComponent* owner) : TForm(owner) {
         label = MakeControl<TLabel>(this, g, 8, top + 3, 50, 17);
         label->Caption = caption;
         edit = MakeControl<TEdit>(this, g, 58, top, 38, 21);
-        edit->OnChange = Handler(this, &TDimensioneSchemi::ERRigheChange);
     };
     GRete = group(8, "Rete ");
     size(GRete, 24, "Righe:", LRRighe, ERRighe);
@@ -51,24 +50,12 @@ void TDimensioneSchemi::FormShow(TObject*) {
     holds(ERColonne, NetworkMinColumns, "Rete, colonne");
     holds(ETRighe, HeadEndMinRows, "Testa, righe");
     holds(ETColonne, HeadEndMinColumns, "Testa, colonne");
-    BOk->Enabled = true;
 }
 
 int32_t TDimensioneSchemi::SizeOf(const TEdit* edit) {
     const AnsiString& text = edit->Text;
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != AnsiString::npos) return 0;
     return static_cast<int32_t>(std::stol(text));
-}
-
-void TDimensioneSchemi::ERRigheChange(TObject*) {
-    // Above the largest grid a project file holds, a resize would ask for
-    // more squares than the program can keep.
-    auto fits = [](const TEdit* edit, int32_t least) {
-        const int32_t n = SizeOf(edit);
-        return n >= least && n <= MaxProjectGridSize;
-    };
-    BOk->Enabled = fits(ERRighe, NetworkMinRows) && fits(ERColonne, NetworkMinColumns) &&
-                   fits(ETRighe, HeadEndMinRows) && fits(ETColonne, HeadEndMinColumns);
 }
 
 void TDimensioneSchemi::BOkClick(TObject*) { ModalResult = mrOk; }

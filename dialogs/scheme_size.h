@@ -13,7 +13,6 @@ public:
     explicit TDimensioneSchemi(TComponent* owner = nullptr);
 
     void FormShow(TObject* Sender);
-    void ERRigheChange(TObject* Sender);
     void BOkClick(TObject* Sender);
     void BAnnullaClick(TObject* Sender);
 

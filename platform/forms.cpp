@@ -689,9 +689,15 @@ std::vector<TUndeclaredPlace> TCustomForm::UndeclaredPlaces() const {
             if (!e->ReadOnly && !e->HeldRule().Declared())
                 places.push_back(TUndeclaredPlace{e, -1, e->Name.empty() ? e->PlaceName() : e->Name});
         } else if (auto g = dynamic_cast<TCustomGrid*>(w); g && g->Options->Contains(goEditing)) {
-            for (int col = g->FixedCols; col < g->ColCount; ++col)
-                if (!g->CellRule(col, g->FixedRows).Declared())
-                    places.push_back(TUndeclaredPlace{g, col, g->PlaceName(col, g->FixedRows)});
+            // A column says what it holds when a cell of it does: a cell
+            // no person can choose (the diagonal of a table of factors)
+            // may hold nothing.
+            for (int col = g->FixedCols; col < g->ColCount; ++col) {
+                bool declared = false;
+                for (int row = g->FixedRows; row < g->RowCount && !declared; ++row)
+                    declared = g->CellRule(col, row).Declared();
+                if (!declared) places.push_back(TUndeclaredPlace{g, col, g->PlaceName(col, g->FixedRows)});
+            }
         }
     });
     return places;

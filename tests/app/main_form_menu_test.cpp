@@ -507,7 +507,7 @@ TEST(MainMenuView, PaletteAndCodesPanelComeAndGoWithTheLayout) {
 
 // ---------------------------------------------------------------- scheme size
 
-TEST(SchemeSize, OkOnlyForSizesThatHoldTheDrawing) {
+TEST(SchemeSize, EachSizeTakesOnlyWhatHoldsTheDrawing) {
     TDimensioneSchemi form(nullptr);
     EXPECT_EQ(form.Caption.Get(), "Ordivex Varne - Dimensioni schemi");
     EXPECT_EQ(form.GRete->Caption.Get(), "Rete ");
@@ -533,16 +533,16 @@ TEST(SchemeSize, OkOnlyForSizesThatHoldTheDrawing) {
         {&TDimensioneSchemi::ETRighe, "4", false},        {&TDimensioneSchemi::ETColonne, "6", true},
         {&TDimensioneSchemi::ETColonne, "-6", false},
     };
-    for (TEdit* e : {form.ERRighe, form.ERColonne, form.ETRighe, form.ETColonne}) e->Text = "75";
-    for (const auto& c : cases) {
-        (form.*c.edit)->Text = c.text;
-        EXPECT_EQ(form.BOk->Enabled.Get(), c.ok) << c.text;
-        (form.*c.edit)->Text = "75";
-    }
-    form.ERRighe->Text = "1";
-    ASSERT_FALSE(form.BOk->Enabled);
-    Script().AnswerShowModal<TDimensioneSchemi>([](TDimensioneSchemi& f) { EXPECT_TRUE(f.BOk->Enabled); });
+    // Shown, each edit holds a size from its least to the largest grid a
+    // project file keeps; "Ok" stays pressable, the rule refuses the rest.
+    bool shown = false;
+    Script().AnswerShowModal<TDimensioneSchemi>([&](TDimensioneSchemi& f) {
+        shown = true;
+        for (const auto& c : cases) EXPECT_EQ((f.*c.edit)->HeldRule().Accepts(c.text), c.ok) << c.text;
+        EXPECT_TRUE(f.BOk->Enabled);
+    });
     form.ShowModal();
+    EXPECT_TRUE(shown);
 }
 
 TEST(SchemeSize, OkResizesBothGridsAndKeepsTheView) {

@@ -354,19 +354,23 @@ TEST(QtMainForm, CustomerDataAndSchemeSizeForms) {
         rows->selectAll();
         QTest::keyClicks(rows, "3");
         Settle();
-        refused = !WindowOf(DimensioneSchemi->BOk)->isEnabled();
         EXPECT_EQ(qttest::Lines(qttest::HiddenLabels(DimensioneSchemi)), "");
         EXPECT_EQ(qttest::Describe(qttest::CutTexts(dialog)), "");
         const QImage shot = dialog->grab().toImage();
         EXPECT_TRUE(shot.save(QString::fromStdString(qttest::Artefact("scheme-size.png"))));
-        // One press onto "Annulla" closes the form, though it leaves the
-        // rows' edit with a 3 below the least: nothing typed is kept, so
-        // nothing is checked or announced.
+        // "Ok" pressed with 3 rows, below the least: refused with a word,
+        // the form stays. One press onto "Annulla" then closes it: nothing
+        // typed is kept, so nothing more is checked or announced.
         qttest::BoxWatch boxes;
+        QTest::mouseClick(WindowOf(DimensioneSchemi->BOk), Qt::LeftButton);
+        refused = qttest::WaitUntil([&] { return !boxes.Texts.empty(); }) &&
+                  boxes.Texts[0].find("Rete, righe: \"3\" non è ammesso") != std::string::npos;
+        Settle();
+        EXPECT_TRUE(DimensioneSchemi->Visible);
         QTest::mouseClick(WindowOf(DimensioneSchemi->BAnnulla), Qt::LeftButton);
         Settle();
         EXPECT_EQ(DimensioneSchemi->ModalResult.Get(), mrCancel);
-        EXPECT_TRUE(boxes.Texts.empty()) << boxes.Texts.front();
+        EXPECT_EQ(boxes.Texts.size(), 1u) << ::testing::PrintToString(boxes.Texts);
     });
     EXPECT_FALSE(DimensioneSchemi->Visible.Get());
     EXPECT_TRUE(refused);
