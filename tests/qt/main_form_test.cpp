@@ -359,14 +359,19 @@ TEST(QtMainForm, CustomerDataAndSchemeSizeForms) {
         const QImage shot = dialog->grab().toImage();
         EXPECT_TRUE(shot.save(QString::fromStdString(qttest::Artefact("scheme-size.png"))));
         // "Ok" pressed with 3 rows, below the least: refused with a word,
-        // the form stays. One press onto "Annulla" then closes it: nothing
-        // typed is kept, so nothing more is checked or announced.
+        // the form stays. The 3 typed again, one press onto "Annulla" closes
+        // it: nothing typed is kept, so nothing more is checked or announced.
         qttest::BoxWatch boxes;
         QTest::mouseClick(WindowOf(DimensioneSchemi->BOk), Qt::LeftButton);
         refused = qttest::WaitUntil([&] { return !boxes.Texts.empty(); }) &&
                   boxes.Texts[0].find("Rete, righe: \"3\" non è ammesso") != std::string::npos;
         Settle();
         EXPECT_TRUE(DimensioneSchemi->Visible);
+        EXPECT_TRUE(qttest::WaitUntil([&] { return rows->text() == "75"; })) << rows->text().toStdString();
+        rows->selectAll();
+        QTest::keyClicks(rows, "3");
+        Settle();
+        EXPECT_EQ(DimensioneSchemi->ERRighe->Text.Get(), "3");
         QTest::mouseClick(WindowOf(DimensioneSchemi->BAnnulla), Qt::LeftButton);
         Settle();
         EXPECT_EQ(DimensioneSchemi->ModalResult.Get(), mrCancel);
