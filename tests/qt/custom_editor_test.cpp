@@ -19,6 +19,7 @@
 #include "dialogs/component_palette.h"
 #include "qt/label_clash.h"
 #include "qt/qt_test_support.h"
+#include "qt/splitter_editor.h"
 #include "qt/text_fit.h"
 #include "support/custom_cells.h"
 #include "support/program_fixture.h"
@@ -37,12 +38,8 @@ TEST(QtCustomEditor, OpensOverTheMainWindowWithThePaletteLent) {
     Opzioni->showCodesPanel = true;
     TWinControl* paletteParent = main.Palette->Parent;
 
-    std::unique_ptr<TCellaCustom> cell = MakeCustomSplitter(nullptr, 0, 0);
-    GridOf(cell->Drawing).InsertCell(std::make_unique<TFiltroS>(nullptr, 0, 0, 0, 0), false, 0);
-    TDatiCellaCustom editor(nullptr);
-    editor.LoadDrawing(GridOf(cell->Drawing), cell->InputPoints, cell->OutputPoints, cell->NumInputs,
-                       cell->NumOutputs);
-    editor.LoadStructure(GridOf(cell->Structure));
+    TSplitterInEditor opened;
+    TDatiCellaCustom& editor = opened.editor;
 
     bool ran = false;
     qttest::WhenInFront(
@@ -107,7 +104,7 @@ TEST(QtCustomEditor, OpensOverTheMainWindowWithThePaletteLent) {
                     QTest::mouseClick(WidgetOf(dialog->BAnnulla), Qt::LeftButton);
                 });
             editor.CambiaDimensioni1->Click();
-            EXPECT_EQ(editor.SymbolGrid.Columns, cell->Drawing->Columns + 2);
+            EXPECT_EQ(editor.SymbolGrid.Columns, opened.cell->Drawing->Columns + 2);
 
             QTest::mouseClick(WidgetOf(editor.BOk), Qt::LeftButton);
         });

@@ -32,6 +32,7 @@
 #include "qt/designed_project.h"
 #include "qt/numeric_places_walk.h"
 #include "qt/qt_test_support.h"
+#include "qt/splitter_editor.h"
 
 using qttest::Settle;
 using qttest::WidgetOf;
@@ -267,12 +268,8 @@ const TOpener Openers[] = {
     // dialog from its menu.
     {"Dimensioni componente personalizzato",
      [](TAntenne&) {
-         std::unique_ptr<TCellaCustom> cell = MakeCustomSplitter(nullptr, 0, 0);
-         GridOf(cell->Drawing).InsertCell(std::make_unique<TFiltroS>(nullptr, 0, 0, 0, 0), false, 0);
-         TDatiCellaCustom editor(nullptr);
-         editor.LoadDrawing(GridOf(cell->Drawing), cell->InputPoints, cell->OutputPoints, cell->NumInputs,
-                            cell->NumOutputs);
-         editor.LoadStructure(GridOf(cell->Structure));
+         TSplitterInEditor opened;
+         TDatiCellaCustom& editor = opened.editor;
          qttest::WhenInFront(&editor, [&] {
              Walk(editor, "Definizione componente personalizzato", editor.NumericPlaces(), false, nullptr);
              WalkModal<TCambiaDimensioni>(
