@@ -58,7 +58,9 @@ constexpr int UncolouredBand = 0;
 // What the figures may be: a norm level in dB (empty for none, "*" for a
 // band where the value is not allowed), the largest printed cell (0: no
 // limit), a conversion factor (empty: none known), the labour cost per hour.
-TNumberRule NormRule() { return TNumberRule::Decimal(-200, 200, 2, "dB").OrEmpty().OrText("*"); }
+// 1000 is the level the norms hold where a band has no limit: a person
+// typing it back must be able to.
+TNumberRule NormRule() { return TNumberRule::Decimal(-200, 1000, 2, "dB").OrEmpty().OrText("*"); }
 TNumberRule CellWidthRule() { return TNumberRule::Decimal(0, 20, 2, "cm"); }
 TNumberRule FactorRule() { return TNumberRule::Decimal(0.000001, 1000000, 8).OrEmpty(); }
 TNumberRule LabourCostRule() { return TNumberRule::Decimal(0, 9999999, 2); }

@@ -191,16 +191,20 @@ TEST_F(ProgramOptionsTest, ATextThatIsNoNumberKeepsTheFormOpen) {
             stayed.push_back(f.ModalResult == mrNone && edit->Focused());
             kept.push_back(edit->Text.Get() == shown ? "" : edit->Text.Get());
         }
+        // The level the norms hold where a band has no limit is taken as typed.
+        typeIn(f.NormEdits[0][1], "1000");
+        f.SendKey(VK_TAB);
+        stayed.push_back(f.NormEdits[0][1]->TakenText() == "1000");
         f.BAnnulla->Click();
     });
     EXPECT_FALSE(EditProgramOptions());
-    EXPECT_EQ(stayed, (std::vector<bool>{true, true}));
+    EXPECT_EQ(stayed, (std::vector<bool>{true, true, true}));
     EXPECT_EQ(kept, (std::vector<AnsiString>{"", ""}));
     const auto& boxes = Application->Script().MessageBoxes;
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].Text,
               "Segnale minimo analogico alle prese [dB], b. I: \"abc\" non è ammesso: ammesso un numero da -200 a "
-              "200 dB con al più 2 decimali, oppure \"*\", oppure nulla (nessun valore).");
+              "1.000 dB con al più 2 decimali, oppure \"*\", oppure nulla (nessun valore).");
     EXPECT_EQ(boxes[1].Text,
               "Costo orario della manodopera: \"-5\" non è ammesso: ammesso un numero da 0 a 9.999.999 con al più 2 "
               "decimali.");
