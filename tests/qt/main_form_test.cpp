@@ -611,26 +611,25 @@ TEST(QtMainForm, TheMastSizedTwiceIsTheSameAndARefusalOrAFailureKeepsIt) {
     };
     const char* const command = "Determinazione automatica &sostegno";
 
-    int selectedFirst = 0;
-    whenFormShown([&](TDatiAutSost& f) {
-        selectedFirst = f.ListTronchi->SelCount();
-        click(f.ButtonOk);
-    });
-    ClickMenu(bar, "S&trumenti", command);
-    EXPECT_EQ(selectedFirst, 15);
+    // The command run and its form confirmed as it opens: the tubes it
+    // showed selected.
+    auto sizeAsShown = [&] {
+        int selected = 0;
+        whenFormShown([&](TDatiAutSost& f) {
+            selected = f.ListTronchi->SelCount();
+            click(f.ButtonOk);
+        });
+        ClickMenu(bar, "S&trumenti", command);
+        return selected;
+    };
+    EXPECT_EQ(sizeAsShown(), 15);
     ASSERT_GE(palo.SectionCount, 1);
     ASSERT_NE(palo.Sections[0].Diameter, LevelNone);
     const std::vector<float> sized = sections();
     EXPECT_TRUE(form.IsPageSelected(PageSostegno));
     EXPECT_FALSE(page.PanelAttenzione->Visible) << page.MemoAttenzione->Text.Get();
 
-    int selectedAgain = 0;
-    whenFormShown([&](TDatiAutSost& f) {
-        selectedAgain = f.ListTronchi->SelCount();
-        click(f.ButtonOk);
-    });
-    ClickMenu(bar, "S&trumenti", command);
-    EXPECT_EQ(selectedAgain, 15);
+    EXPECT_EQ(sizeAsShown(), 15);
     EXPECT_EQ(sections(), sized);
     EXPECT_FALSE(page.PanelAttenzione->Visible) << page.MemoAttenzione->Text.Get();
     EXPECT_TRUE(boxes().empty());
