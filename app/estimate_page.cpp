@@ -102,6 +102,7 @@ TPaginaPreventivo::TPaginaPreventivo(TComponent* owner) : TPanel(owner) {
     GridPreventivo->OnDrawCell = Handler(this, &TPaginaPreventivo::DrawEstimateHeader);
     GridPreventivo->OnExit = Handler(this, &TPaginaPreventivo::FormatEstimateCell);
     GridPreventivo->OnSelectCell = Handler(this, &TPaginaPreventivo::EstimateGridSelectCell);
+    GridPreventivo->OnGetEditText = Handler(this, &TPaginaPreventivo::EstimateGridGetEditText);
     GridPreventivo->OnSetEditText = Handler(this, &TPaginaPreventivo::EstimateGridSetEditText);
     DeclareColumns(CurrencyEuro);
 
@@ -190,6 +191,16 @@ void TPaginaPreventivo::FillEstimateRow() {
     if (!e || !e->HasRow(LabourCode)) return;
     TRigaPreventivo labour;
     e->UpdateLabourRow(labour);
+    ShowLabourRow();
+}
+
+void TPaginaPreventivo::ShowLabourRow() {
+    TDatiPreventivo* e = estimate();
+    if (!e) return;
+    const auto at = std::find_if(e->Rows().begin(), e->Rows().end(),
+                                 [](const TRigaPreventivo& r) { return r.Code == LabourCode; });
+    if (at == e->Rows().end()) return;
+    const TRigaPreventivo& labour = *at;
     const int row = e->LabourPosition + 1;
     if (row < 1 || row >= GridPreventivo->RowCount) return;
     GridPreventivo->Cells[ColQuantity][row] = FormatAmount(FormatFloat("#0.#", labour.Quantity));
@@ -423,10 +434,31 @@ void TPaginaPreventivo::EstimateGridSelectCell(TObject*, int ACol, int ARow, boo
     if (g.RowCount != rowsBefore) SelectOnly(targetCol, g.RowCount - 2);
 }
 
+void TPaginaPreventivo::EstimateGridGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
+    TDatiPreventivo* e = estimate();
+    // Shown again on the cell it edits, the editor goes back to the text it
+    // opened with: so does the estimate.
+    if (before_ && GridPreventivo->EditorMode && before_->Col == ACol && before_->Row == ARow) return;
+    before_.reset();
+    if (e && IsItemRow(ARow)) before_ = TCellBefore{ACol, ARow, Value, *e, project_->Modified};
+}
+
 void TPaginaPreventivo::EstimateGridSetEditText(TObject*, int ACol, int ARow, const AnsiString& Value) {
     TDatiPreventivo* e = estimate();
     if (!e || !IsItemRow(ARow)) return;
     TStringGrid& g = *GridPreventivo;
+    if (before_ && before_->Col == ACol && before_->Row == ARow && before_->Text == Value &&
+        before_->Estimate.Count() == e->Count()) {
+        // The cell's text is back to what it was (Esc): the estimate, its
+        // labour hours and whether the project holds changes come back too.
+        *e = before_->Estimate;
+        project_->Modified = before_->Modified;
+        const TRigaPreventivo& r = e->Rows()[static_cast<size_t>(ARow - 1)];
+        g.Cells[ColTotal][ARow] = FormatTotal(r.Quantity, r.UnitPrice, e->Currency);
+        ShowLabourRow();
+        SumEstimate();
+        return;
+    }
     // A text the column does not take changes nothing: the person is told
     // when leaving the cell, and the cell gets back the figure before.
     if (!g.CellRule(ACol, ARow).Accepts(Value)) return;
@@ -465,13 +497,7 @@ void TPaginaPreventivo::ChangeEstimateCurrency(TObject*) {
         BuildEstimate();
         return;
     }
-    std::vector<TRigaPreventivo> rows = e->Rows();
-    for (TRigaPreventivo& r : rows) {
-        const float converted = Opzioni->ConvertPrice(r.UnitPrice, old, next);
-        r.UnitPrice = ShownPrice(converted, next);
-        e->SetRow(r);
-    }
-    e->Currency = static_cast<uint8_t>(next);
+    e->ConvertPrices(next);
     BuildEstimate();
     FillEstimateRow();
     SumEstimate();

@@ -5,14 +5,15 @@
 // rows 1..N the estimate rows in order, and one empty trailing row through
 // which the person adds an item from the price list.
 #include <functional>
+#include <optional>
 
+#include "document/estimate.h"
 #include "document/estimate_amounts.h"
 #include "platform/extctrls.h"
 #include "platform/grids.h"
 #include "platform/stdctrls.h"
 
 class TProgetto;
-class TDatiPreventivo;
 
 constexpr int EstimateColumns = 9;
 extern const char* const EstimateHeaders[EstimateColumns];
@@ -47,6 +48,7 @@ public:
     void DrawEstimateHeader(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
     void FormatEstimateCell(TObject* Sender);
     void EstimateGridSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
+    void EstimateGridGetEditText(TObject* Sender, int ACol, int ARow, AnsiString& Value);
     void EstimateGridSetEditText(TObject* Sender, int ACol, int ARow, const AnsiString& Value);
     void ChangeEstimateCurrency(TObject* Sender);
 
@@ -72,8 +74,19 @@ private:
     void NoteChange(int index);
     void SelectOnly(int col, int row);
     void FitColumns();
+    // Writes the labour row's hours and total as the estimate holds them.
+    void ShowLabourRow();
 
     TProgetto* project_ = nullptr;
     bool fillingNotes_ = false;
     int lastCol_ = -1, lastRow_ = -1;  // the last cell selected for editing
+    // The cell the editor opened on, its text, the estimate and the
+    // project's modified mark as they were then.
+    struct TCellBefore {
+        int Col, Row;
+        AnsiString Text;
+        TDatiPreventivo Estimate;
+        bool Modified;
+    };
+    std::optional<TCellBefore> before_;
 };

@@ -20,6 +20,7 @@
 #include "dialogs/price_list.h"
 #include "document/circuit_errors.h"
 #include "document/design_settings.h"
+#include "document/estimate.h"
 #include "document/grid.h"
 #include "document/project.h"
 #include "document/report_pages.h"
@@ -383,6 +384,10 @@ void TAntenne::AfterLoad() {
         }
         return;
     }
+    // A current estimate was built from the drawing read with it, chained
+    // now: what the drawing gives tells the figures typed over the estimate
+    // from the built ones.
+    if (!project.EstimateOutOfDate) project.Estimate->NoteDrawnFigures();
     if (!project.HeadEndGrid->HasComponents()) RemovePage(PageTesta);
     if (!project.NetworkGrid->HasComponents()) RemovePage(PageRete);
     NextButton->Caption = BackCaption;

@@ -70,6 +70,7 @@ void TDatiPreventivo::Clear() {
     rows_.clear();
     index_.clear();
     cursor_ = 0;
+    ForgetDrawnFigures();
     Currency = static_cast<uint8_t>(CurrencyOf(Opzioni));
 }
 
@@ -136,23 +137,15 @@ void TDatiPreventivo::ConvertToEstimateCurrency(float& price, int source) {
     }
     const bool known = source >= 0 && source < CurrencyCount;
     if (known && warned_[source]) return;
-    Application->MessageBox("Manca il fattore di conversione tra la valuta " +
-                                TOpzioni::GetCurrencyName(source) + " e la valuta " +
-                                TOpzioni::GetCurrencyName(Currency) + ". E' stato applicato il fattore 1.",
-                            ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+    if (!quiet_)
+        Application->MessageBox(
+            "Manca il fattore di conversione tra la valuta " + TOpzioni::GetCurrencyName(source) +
+                " e la valuta " + TOpzioni::GetCurrencyName(Currency) + ". E' stato applicato il fattore 1.",
+            ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
     if (known) warned_[source] = true;
 }
 
-void TDatiPreventivo::BuildFromCells() {
-    // The rows added by hand after the labour row.
-    std::vector<TRigaPreventivo> byHand;
-    auto labour = std::find_if(rows_.begin(), rows_.end(),
-                               [](const TRigaPreventivo& r) { return r.Code == LabourCode; });
-    if (labour != rows_.end()) byHand.assign(labour + 1, rows_.end());
-
-    Clear();
-    newBuild_ = true;
-
+void TDatiPreventivo::AddDrawnRows() {
     std::vector<TGridData*> grids;
     if (Project) grids = {Project->NetworkGrid, Project->HeadEndGrid};
     auto estimateCells = [&](auto&& visit) {
@@ -231,14 +224,72 @@ void TDatiPreventivo::BuildFromCells() {
         row.Quantity = ShownQuantity(row.Quantity);
         row.UnitPrice = ShownPrice(row.UnitPrice, Currency);
     }
-    for (const TRigaPreventivo& row : byHand)
-        if (!HasRow(row.Code)) AddQuantity(row);
+}
+
+void TDatiPreventivo::BuildFromCells() {
+    // What stood before: the built rows (the person may have typed over
+    // their figures), the labour row, and the rows added by hand after it.
+    const int before = Currency;
+    std::vector<TRigaPreventivo> previous, byHand;
+    auto labour = std::find_if(rows_.begin(), rows_.end(),
+                               [](const TRigaPreventivo& r) { return r.Code == LabourCode; });
+    if (labour != rows_.end()) {
+        previous.assign(rows_.begin(), labour + 1);
+        byHand.assign(labour + 1, rows_.end());
+    }
+    std::unordered_map<AnsiString, TRigaPreventivo> drawn;
+    drawn.swap(drawn_);
+    const bool known = drawnKnown_;
+    const std::optional<float> hours = drawnHours_;
+    const std::pair<float, int> cost{Opzioni ? Opzioni->costM : 0.0f, CurrencyOf(Opzioni)};
+    const bool sameCost = labourCostSeen_ && *labourCostSeen_ == cost;
+
+    Clear();
+    newBuild_ = true;
+    AddDrawnRows();
+    for (const TRigaPreventivo& row : rows_) drawn_[row.Code] = row;
+    drawnKnown_ = true;
+    drawnHours_ = hours;
+    labourCostSeen_ = cost;
+
+    // A price kept from before is in the estimate's former currency.
+    auto inCurrency = [&](float price) {
+        if (before == Currency) return price;
+        ConvertToEstimateCurrency(price, before);
+        return ShownPrice(price, Currency);
+    };
+    std::unordered_map<AnsiString, const TRigaPreventivo*> was;
+    for (const TRigaPreventivo& p : previous) was.emplace(p.Code, &p);
+    for (TRigaPreventivo& row : rows_) {
+        const auto at = was.find(row.Code);
+        if (at == was.end()) continue;
+        const TRigaPreventivo& p = *at->second;
+        if (row.Code == LabourCode) {
+            // The options' new labour cost prices the labour row again;
+            // the hours as they stood, for UpdateLabourRow to weigh.
+            if (sameCost) row.UnitPrice = inCurrency(p.UnitPrice);
+            row.Quantity = p.Quantity;
+            continue;
+        }
+        // Without the figures of the last build (an estimate read out of
+        // date), a price or minutes other than the drawing's count as typed,
+        // and the drawing's count is taken.
+        const auto d = known ? drawn.find(row.Code) : drawn.end();
+        const TRigaPreventivo* from = d != drawn.end() ? &d->second : nullptr;
+        if (!from || p.UnitPrice != from->UnitPrice) row.UnitPrice = inCurrency(p.UnitPrice);
+        if (!from || p.Minutes != from->Minutes) row.Minutes = p.Minutes;
+        if (from && p.Quantity != from->Quantity && row.Quantity == from->Quantity) row.Quantity = p.Quantity;
+    }
+    for (TRigaPreventivo row : byHand)
+        if (!HasRow(row.Code)) {
+            row.UnitPrice = inCurrency(row.UnitPrice);
+            AddQuantity(row);
+        }
+    TRigaPreventivo labourRow;
     UpdateLabourRow(labourRow);
 }
 
-void TDatiPreventivo::UpdateLabourRow(TRigaPreventivo& row) {
-    TRigaPreventivo* labour = Find(LabourCode);
-    if (!labour) return;
+double TDatiPreventivo::WorkedHours(const TRigaPreventivo* labour) const {
     double minutes = 0.0;
     for (const TRigaPreventivo& r : rows_)
         if (&r != labour) minutes += double(r.Quantity) * r.Minutes;
@@ -246,15 +297,71 @@ void TDatiPreventivo::UpdateLabourRow(TRigaPreventivo& row) {
     // what the row keeps.
     double hours = 0.0;
     if (!TryStrToFloat(FormatFloat("##0.#", minutes * (1.0 / 60.0)), hours) || !(hours >= 0.0)) hours = 0.0;
+    return std::min(hours, static_cast<double>(FLT_MAX));
+}
+
+void TDatiPreventivo::UpdateLabourRow(TRigaPreventivo& row) {
+    TRigaPreventivo* labour = Find(LabourCode);
+    if (!labour) return;
+    const float hours = static_cast<float>(WorkedHours(labour));
+    // Hours the person typed stay until the rows give other hours.
+    const bool typed = drawnHours_ && labour->Quantity != *drawnHours_ && hours == *drawnHours_;
     labour->Minutes = 0.0f;
-    labour->Quantity = static_cast<float>(std::min(hours, static_cast<double>(FLT_MAX)));
+    if (!typed) labour->Quantity = hours;
+    drawnHours_ = hours;
     row = *labour;
 }
 
+void TDatiPreventivo::NoteDrawnFigures() {
+    TDatiPreventivo now(Project);
+    now.quiet_ = true;
+    now.Currency = Currency;
+    now.AddDrawnRows();
+    drawn_.clear();
+    for (const TRigaPreventivo& row : now.rows_) drawn_[row.Code] = row;
+    drawnKnown_ = true;
+    if (const auto at = index_.find(LabourCode); at != index_.end())
+        drawnHours_ = static_cast<float>(WorkedHours(&rows_[at->second]));
+    labourCostSeen_ = std::pair<float, int>{Opzioni ? Opzioni->costM : 0.0f, CurrencyOf(Opzioni)};
+}
+
+void TDatiPreventivo::ForgetDrawnFigures() {
+    drawn_.clear();
+    drawnKnown_ = false;
+    drawnHours_.reset();
+    labourCostSeen_.reset();
+}
+
+void TDatiPreventivo::ConvertPrices(int to) {
+    const int from = Currency;
+    if (Opzioni && from != to) {
+        auto convert = [&](TRigaPreventivo& r) {
+            r.UnitPrice = ShownPrice(Opzioni->ConvertPrice(r.UnitPrice, from, to), to);
+        };
+        for (TRigaPreventivo& r : rows_) convert(r);
+        for (auto& [code, r] : drawn_) convert(r);
+    }
+    Currency = static_cast<uint8_t>(to);
+}
+
 void TDatiPreventivo::Save(TStream& s, int32_t /*version*/) const {
+    // An estimate out of date is written as the next build will make it,
+    // with what the person typed over it: on file it is current, so that
+    // when read again the typed figures are told from the drawing's.
+    if (Project && Project->EstimateOutOfDate && Count() > 0) {
+        TDatiPreventivo built(*this);
+        built.quiet_ = true;
+        built.BuildFromCells();
+        built.WriteRows(s, built.LabourPosition);
+        return;
+    }
+    WriteRows(s, LabourPosition);
+}
+
+void TDatiPreventivo::WriteRows(TStream& s, int32_t labourPosition) const {
     WriteU8(s, Currency);
     WriteI32(s, Count());
-    if (Count() > 0) WriteI32(s, Project && Project->EstimateOutOfDate ? -1 : LabourPosition);
+    if (Count() > 0) WriteI32(s, labourPosition);
     for (const TRigaPreventivo& r : rows_) {
         WriteF32(s, r.Quantity);
         WriteF32(s, r.UnitPrice);
@@ -275,6 +382,7 @@ void TDatiPreventivo::Load(TStream& s, int32_t version) {
         SkipBytes(s, int64_t(std::max(n, 0)) * OldEntryBytes);
         return;
     }
+    ForgetDrawnFigures();
     Currency = ReadU8(s);
     const int32_t n = ReadI32(s);
     // Each row takes at least 14 bytes: a count the stream cannot hold, or
@@ -306,6 +414,7 @@ void TDatiPreventivo::Load(TStream& s, int32_t version) {
 }
 
 void TDatiPreventivo::LoadOldRows(TStream& s, int32_t tag, int32_t /*version*/) {
+    ForgetDrawnFigures();
     LabourPosition = ReadI32(s);
     TRigaPreventivo r;
     r.Quantity = ReadF32(s);

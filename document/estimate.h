@@ -4,7 +4,9 @@
 // row "MANOP" carries the labour, and rows after it are the ones added by
 // hand. Every price is in the estimate's currency.
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/classes.h"
@@ -67,11 +69,25 @@ public:
     // and build.
     void ConvertToEstimateCurrency(float& price, int sourceCurrency);
     // Rebuilds the rows from the components of both grids, keeping the rows
-    // added by hand after "MANOP" whose codes the build does not produce.
+    // added by hand after "MANOP" whose codes the build does not produce,
+    // and what the person typed over the built rows: a price or minutes
+    // typed stay; a quantity typed stays while the drawing's count of that
+    // article is the one it was typed over; the labour row keeps a typed
+    // price until the options' labour cost or currency change. Kept prices
+    // follow the estimate into the currency of the build.
     void BuildFromCells();
     // Recomputes the labour hours from every row's minutes; row receives the
-    // labour row. Nothing without a "MANOP" row.
+    // labour row. Hours typed over the labour row stay while the hours
+    // worked out are those they were typed over. Nothing without a "MANOP" row.
     void UpdateLabourRow(TRigaPreventivo& row);
+    // Notes the figures the drawing gives now as those the rows were built
+    // from: the project calls it after reading a file whose estimate was
+    // current, so that a later build tells the typed figures from the
+    // built ones.
+    void NoteDrawnFigures();
+    // Every price, and what the drawing gave, into the currency `to`, to its
+    // last digit; the estimate's currency becomes `to`.
+    void ConvertPrices(int to);
 
     // Section 200 body (the tag is the project's). Load raises EReadError
     // when the stream ends inside it.
@@ -90,6 +106,14 @@ public:
 private:
     TRigaPreventivo* Find(const AnsiString& code);
     void Append(const TRigaPreventivo& row);
+    // Appends the rows the components of both grids and their accessories
+    // give, then the labour row; prices converted to the estimate's
+    // currency, figures as they show.
+    void AddDrawnRows();
+    // The labour hours the rows' minutes give, to one decimal.
+    double WorkedHours(const TRigaPreventivo* labour) const;
+    void WriteRows(TStream& s, int32_t labourPosition) const;
+    void ForgetDrawnFigures();
     std::vector<TRigaPreventivo> rows_;
     // Position of each code's row: rows are found without a walk, so a file
     // of many rows loads in linear time.
@@ -97,6 +121,18 @@ private:
     size_t cursor_ = 0;
     bool newBuild_ = false;
     bool warned_[10] = {};
+    // No message boxes: a build made only to be written or compared.
+    bool quiet_ = false;
+    // The figures each built row had from the drawing at the last build
+    // (or as a current estimate was read), by code; a row whose figure
+    // differs from it holds what the person typed. Unknown after a read
+    // of an estimate that was out of date.
+    std::unordered_map<AnsiString, TRigaPreventivo> drawn_;
+    bool drawnKnown_ = false;
+    std::optional<float> drawnHours_;
+    // The options' labour cost and price currency the labour row was last
+    // priced at.
+    std::optional<std::pair<float, int>> labourCostSeen_;
 };
 
 // Tags of the estimate sections.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -214,6 +216,189 @@ TEST_F(EstimateTest, HandRowsSurviveARebuildUnlessAComponentYieldsTheirCode) {
     EXPECT_EQ(Row("EXTRA")->Quantity, 3.0f);
     EXPECT_EQ(Row("CD")->Quantity, 1.0f);  // the component's row, not the hand one
     EXPECT_EQ(estimate().Rows().back().Code, "EXTRA");
+}
+
+// What a person typed over the built rows, and the builds that follow a
+// change. Worked by hand: two "AB" at 10,00 and 5 minutes, one "CD" at
+// 4,00 and 3 minutes, labour at 30,00. Typed: AB quantity 5 and price 12,00,
+// CD minutes 7, then 2 hours of labour (the rows give 5 x 5 + 7 = 32
+// minutes, 0,5 hours).
+class EstimateKeepsEdits : public EstimateTest {
+protected:
+    EstimateKeepsEdits() {
+        globals.Options().costM = 30.0f;
+        globals.Options().priceCurrency = CurrencyEuro;
+        globals.Options().currencyFactors[CurrencyEuro][CurrencyLire] = 1936.27f;
+        globals.Options().currencyFactors[CurrencyLire][CurrencyEuro] = 1.0f / 1936.27f;
+        for (int i = 0; i < 2; ++i) AddCell("AB", 5)->Price = 10.0f;
+        cd = AddCell("CD", 3);
+        cd->Price = 4.0f;
+        estimate().BuildFromCells();
+    }
+    // A figure typed into a row, as the page stores it.
+    void Type(const AnsiString& code, float TRigaPreventivo::*figure, float value) {
+        TRigaPreventivo r = *Row(code);
+        r.*figure = value;
+        estimate().SetRow(r);
+        TRigaPreventivo labour;
+        if (code != LabourCode) estimate().UpdateLabourRow(labour);
+    }
+    void TypeAll() {
+        Type("AB", &TRigaPreventivo::Quantity, 5.0f);
+        Type("AB", &TRigaPreventivo::UnitPrice, 12.0f);
+        Type("CD", &TRigaPreventivo::Minutes, 7.0f);
+        Type(LabourCode, &TRigaPreventivo::Quantity, 2.0f);
+    }
+    TCellaProva* cd = nullptr;
+};
+
+TEST_F(EstimateKeepsEdits, TypedFiguresStayThroughTheBuildsThatFollowAChange) {
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        float abQuantity, abPrice, cdPrice, cdMinutes, hours, labourPrice;
+    } cases[] = {
+        // A component taken away and back, a trip to the drawing: the same count.
+        {"nothing changed", [] {}, 5.0f, 12.0f, 4.0f, 7.0f, 2.0f, 30.0f},
+        // Only the labour row is priced again; the typed hours stay.
+        {"labour cost", [this] { globals.Options().costM = 28.5f; }, 5.0f, 12.0f, 4.0f, 7.0f, 2.0f, 28.5f},
+        // A third AB: its count is taken, its typed price stays; the rows
+        // now give 3 x 5 + 7 = 22 minutes, 0,4 hours.
+        {"one AB more", [this] { AddCell("AB", 5)->Price = 10.0f; }, 3.0f, 12.0f, 4.0f, 7.0f, 0.4f, 30.0f},
+        // The drawing's own price of CD, which nobody typed, is taken.
+        {"CD's price", [this] { cd->Price = 6.0f; }, 5.0f, 12.0f, 6.0f, 7.0f, 2.0f, 30.0f},
+        // Lire on the page and back to the options' euro: 12,00 is 23.235
+        // lire, and 23.235 lire are 12,00 again.
+        {"currency", [this] { estimate().ConvertPrices(CurrencyLire); }, 5.0f, 12.0f, 4.0f, 7.0f, 2.0f,
+         30.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        project.Reset(true);
+        last = project.NetworkGrid->Anchor;
+        for (int i = 0; i < 2; ++i) AddCell("AB", 5)->Price = 10.0f;
+        cd = AddCell("CD", 3);
+        cd->Price = 4.0f;
+        globals.Options().costM = 30.0f;
+        estimate().BuildFromCells();
+        TypeAll();
+        ASSERT_EQ(Row(LabourCode)->Quantity, 2.0f);
+        c.make();
+        estimate().BuildFromCells();
+        EXPECT_EQ(estimate().Currency, CurrencyEuro);
+        EXPECT_EQ(Row("AB")->Quantity, c.abQuantity);
+        EXPECT_EQ(Row("AB")->UnitPrice, c.abPrice);
+        EXPECT_EQ(Row("AB")->Minutes, 5.0f);
+        EXPECT_EQ(Row("CD")->Quantity, 1.0f);
+        EXPECT_EQ(Row("CD")->UnitPrice, c.cdPrice);
+        EXPECT_EQ(Row("CD")->Minutes, c.cdMinutes);
+        EXPECT_FLOAT_EQ(Row(LabourCode)->Quantity, c.hours);
+        EXPECT_EQ(Row(LabourCode)->UnitPrice, c.labourPrice);
+        EXPECT_EQ(estimate().Rows().back().Code, LabourCode);
+        EXPECT_TRUE(Application->Script().MessageBoxes.empty());
+    }
+}
+
+// Hours typed over the labour row stay while the rows give the hours they
+// were typed over: a price typed elsewhere leaves them, minutes typed do not.
+TEST_F(EstimateKeepsEdits, TypedHoursStayUntilTheRowsGiveOtherHours) {
+    Type(LabourCode, &TRigaPreventivo::Quantity, 20.0f);
+    Type("CD", &TRigaPreventivo::UnitPrice, 4.5f);
+    EXPECT_EQ(Row(LabourCode)->Quantity, 20.0f);
+    Type("CD", &TRigaPreventivo::Minutes, 60.0f);  // 2 x 5 + 60 = 70 minutes
+    EXPECT_FLOAT_EQ(Row(LabourCode)->Quantity, 1.2f);
+}
+
+// A component taken out of the drawing takes its row, and what was typed
+// in it, away; brought back by a later change it comes as the drawing gives it.
+TEST_F(EstimateKeepsEdits, ARowTheDrawingNoLongerGivesGoes) {
+    TypeAll();
+    cd->Code = "EF";
+    estimate().BuildFromCells();
+    EXPECT_EQ(Row("CD"), nullptr);
+    ASSERT_NE(Row("EF"), nullptr);
+    EXPECT_EQ(Row("EF")->Minutes, 3.0f);
+    cd->Code = "CD";
+    estimate().BuildFromCells();
+    EXPECT_EQ(Row("CD")->Minutes, 3.0f);
+    EXPECT_EQ(Row("AB")->UnitPrice, 12.0f);
+}
+
+// Rows added by hand follow the estimate into the currency of a build.
+TEST_F(EstimateKeepsEdits, HandRowsAreConvertedWhenTheBuildChangesTheCurrency) {
+    TRigaPreventivo byHand;
+    byHand.Code = "EXTRA";
+    byHand.Quantity = 1.0f;
+    byHand.UnitPrice = 23235.0f;
+    estimate().ConvertPrices(CurrencyLire);
+    estimate().AddQuantity(byHand);
+    estimate().BuildFromCells();
+    EXPECT_EQ(estimate().Currency, CurrencyEuro);
+    EXPECT_EQ(Row("EXTRA")->UnitPrice, 12.0f);
+}
+
+// The estimate written and read back, current or out of date when saved,
+// and built again after the drawing was read: the typed figures stay. Out
+// of date, it is written as the next build makes it, current on file.
+TEST_F(EstimateKeepsEdits, TypedFiguresSurviveSavingAndReading) {
+    for (const bool outOfDate : {false, true}) {
+        SCOPED_TRACE(outOfDate ? "saved out of date" : "saved current");
+        project.Reset(true);
+        last = project.NetworkGrid->Anchor;
+        for (int i = 0; i < 2; ++i) AddCell("AB", 5)->Price = 10.0f;
+        cd = AddCell("CD", 3);
+        cd->Price = 4.0f;
+        estimate().BuildFromCells();
+        TypeAll();
+        project.EstimateOutOfDate = outOfDate;
+        TMemoryStream out;
+        estimate().Save(out, 60000);
+        // Writing leaves the estimate as it was.
+        EXPECT_EQ(Row("AB")->Quantity, 5.0f);
+        EXPECT_EQ(project.EstimateOutOfDate, outOfDate);
+
+        TMemoryStream in(out.Bytes());
+        estimate().Clear();
+        estimate().Load(in, 60000);
+        EXPECT_FALSE(project.EstimateOutOfDate);
+        ASSERT_NE(Row("AB"), nullptr);
+        EXPECT_EQ(Row("AB")->Quantity, 5.0f);
+        EXPECT_EQ(Row(LabourCode)->Quantity, 2.0f);
+        // What the project does once its grids are read.
+        estimate().NoteDrawnFigures();
+        project.EstimateOutOfDate = true;
+        estimate().BuildFromCells();
+        EXPECT_EQ(Row("AB")->Quantity, 5.0f);
+        EXPECT_EQ(Row("AB")->UnitPrice, 12.0f);
+        EXPECT_EQ(Row("CD")->Minutes, 7.0f);
+        EXPECT_EQ(Row(LabourCode)->Quantity, 2.0f);
+        // A count changed since: taken, the typed price stays.
+        AddCell("AB", 5)->Price = 10.0f;
+        estimate().BuildFromCells();
+        EXPECT_EQ(Row("AB")->Quantity, 3.0f);
+        EXPECT_EQ(Row("AB")->UnitPrice, 12.0f);
+    }
+}
+
+// Read out of date (as older files may be), the figures the last build had
+// are unknown: a price or minutes other than the drawing's stay, the
+// drawing's count is taken.
+TEST_F(EstimateKeepsEdits, ReadOutOfDateThePricesStayAndTheCountsAreTaken) {
+    TypeAll();
+    TMemoryStream out;
+    project.EstimateOutOfDate = false;
+    estimate().Save(out, 60000);
+    std::string bytes = out.Bytes();
+    const int32_t unknown = -1;
+    std::memcpy(&bytes[5], &unknown, 4);  // the labour position after the currency and the count
+    TMemoryStream in(bytes);
+    estimate().Clear();
+    estimate().Load(in, 60000);
+    ASSERT_TRUE(project.EstimateOutOfDate);
+    estimate().BuildFromCells();
+    EXPECT_EQ(Row("AB")->Quantity, 2.0f);
+    EXPECT_EQ(Row("AB")->UnitPrice, 12.0f);
+    EXPECT_EQ(Row("CD")->Minutes, 7.0f);
 }
 
 TEST_F(EstimateTest, AMissingFactorWarnsOncePerBuildAndKeepsThePrice) {

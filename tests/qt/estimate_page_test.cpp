@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "qt/text_fit.h"
 #include "support/globals_fixture.h"
 #include "support/record_bytes.h"
+#include "support/test_cells.h"
 
 using qttest::WidgetOf;
 using qttest::WindowOf;
@@ -437,4 +440,150 @@ TEST_F(QtEstimatePage, PriceListKeepsItsEntriesAfterARefusal) {
     EXPECT_FLOAT_EQ(added.UnitPrice, 12.5f);
     EXPECT_FLOAT_EQ(added.Minutes, 10.0f);
     EXPECT_EQ(AnsiString(grid->Cells[0][3]), "ZZ1");
+}
+
+namespace {
+
+// A component of the drawing on the project's network grid, chained after
+// the last one, as the analysis of the drawing chains them.
+TCella* Draw(TProgetto& project, TCella*& last, int column, const char* code, float price, int minutes) {
+    auto owned = std::make_unique<TCellaProva>(project.NetworkGrid, column, 5);
+    TCella* cell = owned.get();
+    cell->Code = code;
+    cell->Price = price;
+    cell->InstallMinutes = minutes;
+    EXPECT_TRUE(project.NetworkGrid->InsertCell(std::move(owned), false, 0));
+    last->NextCell = cell;
+    last = cell;
+    return cell;
+}
+
+// Typed into a cell of the grid with real keys, ended by the key given.
+void TypeInto(TStringGrid* grid, int col, int row, const char* text, Qt::Key end) {
+    grid->SetFocus();
+    QLineEdit* line = qttest::EditCell(grid, col, row);
+    ASSERT_NE(line, nullptr) << col << "," << row;
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, end);
+    qttest::Settle();
+}
+
+}  // namespace
+
+// Two GCX-10 at 1,20 and 5 minutes, one GLB-3 at 125,00 and 30 minutes,
+// labour at 30,00. Typed with real keys: GCX-10 quantity 5 and price 1,25,
+// GLB-3 price 110, 20 hours of labour. Every change after which the estimate
+// is built again keeps them: a change that leaves the drawing as it was (a
+// component taken away with Canc and back with "Annulla elimina", the
+// drawing and back), the estimate's currency to lire and back, the options'
+// labour cost, which prices only the labour row. A GCX-10 more in the drawing: its count is taken, the typed
+// price stays.
+TEST_F(QtEstimatePage, EstimateKeepsEditsThroughEveryBuild) {
+    ScopedTestCellClass testCells;
+    Opzioni->costM = 30.0f;
+    Opzioni->priceCurrency = CurrencyEuro;
+    Opzioni->currencyFactors[CurrencyEuro][CurrencyLire] = 1936.27f;
+    Opzioni->currencyFactors[CurrencyLire][CurrencyEuro] = 1.0f / 1936.27f;
+    project.Reset(true);
+    TCella* last = project.NetworkGrid->Anchor;
+    Draw(project, last, 10, "GCX-10", 1.2f, 5);
+    Draw(project, last, 11, "GCX-10", 1.2f, 5);
+    Draw(project, last, 12, "GLB-3", 125.0f, 30);
+    e.BuildFromCells();
+    TPaginaPreventivo* page = ShowPage(820, TFill::BeforeShowing);
+    TStringGrid* grid = page->GridPreventivo;
+    ASSERT_EQ(AnsiString(grid->Cells[0][1]), "GCX-10");
+    ASSERT_EQ(AnsiString(grid->Cells[0][2]), "GLB-3");
+    ASSERT_EQ(AnsiString(grid->Cells[0][3]), LabourCode);
+    ASSERT_EQ(Trim(grid->Cells[6][3]), "0,7");  // 2 x 5 + 30 = 40 minutes
+
+    qttest::BoxWatch boxes;
+    TypeInto(grid, 6, 1, "5", Qt::Key_Return);
+    TypeInto(grid, 7, 1, "1,25", Qt::Key_Return);
+    TypeInto(grid, 7, 2, "110", Qt::Key_Return);
+    TypeInto(grid, 6, 3, "20", Qt::Key_Return);
+    ASSERT_EQ(Trim(grid->Cells[6][3]), "20");
+    // 5 x 1,25 + 110,00 + 20 x 30,00.
+    ASSERT_EQ(Trim(page->Totale->Text.Get()), "716,25");
+
+    auto rebuilt = [&] {
+        project.EstimateOutOfDate = true;
+        page->BuildEstimate();
+        qttest::Settle();
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+        const char *labourPrice, *total;
+    } changes[] = {
+        {"the drawing as it was", [&] { project.SetModified(ModAll); }, "30,00", "716,25"},
+        {"lire and back",
+         [&] {
+             auto* box = qobject_cast<QComboBox*>(WidgetOf(page->Valuta));
+             ASSERT_NE(box, nullptr);
+             box->setFocus();
+             QTest::keyClick(box, Qt::Key_Up);
+             ASSERT_TRUE(qttest::WaitUntil([&] { return e.Currency == CurrencyLire; }));
+             EXPECT_EQ(Trim(grid->Cells[7][2]), "212.990");  // 110 x 1.936,27
+             QTest::keyClick(box, Qt::Key_Down);
+             ASSERT_TRUE(qttest::WaitUntil([&] { return e.Currency == CurrencyEuro; }));
+             project.SetModified(ModAll);
+         },
+         "30,00", "716,25"},
+        {"labour cost 28,5", [&] { Opzioni->costM = 28.5f; }, "28,50", "686,25"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        rebuilt();
+        EXPECT_EQ(Trim(grid->Cells[6][1]), "5");
+        EXPECT_EQ(Trim(grid->Cells[7][1]), "1,25");
+        EXPECT_EQ(Trim(grid->Cells[6][2]), "1");
+        EXPECT_EQ(Trim(grid->Cells[7][2]), "110,00");
+        EXPECT_EQ(Trim(grid->Cells[6][3]), "20");
+        EXPECT_EQ(Trim(grid->Cells[7][3]), change.labourPrice);
+        EXPECT_EQ(Trim(page->Totale->Text.Get()), change.total);
+        EXPECT_TRUE(boxes.Texts.empty());
+    }
+    Shoot(form.get(), "estimate-keeps-edits.png");
+
+    // A third GCX-10: 3 x 1,25; 3 x 5 + 30 = 45 minutes give 0,8 hours.
+    Draw(project, last, 13, "GCX-10", 1.2f, 5);
+    rebuilt();
+    EXPECT_EQ(Trim(grid->Cells[6][1]), "3");
+    EXPECT_EQ(Trim(grid->Cells[7][1]), "1,25");
+    EXPECT_EQ(Trim(grid->Cells[7][2]), "110,00");
+    EXPECT_EQ(Trim(grid->Cells[6][3]), "0,8");
+}
+
+// Figures typed over and taken back with Esc leave the project as it was:
+// nothing to save. What Invio takes is a change.
+TEST_F(QtEstimatePage, EstimateKeepsEditsAndEscLeavesTheProjectUnmodified) {
+    e.AddQuantity(Row("GLB-3", "Amplificatore", UnitPieces, 1.0f, 125.0f, 30.0f));
+    e.AddQuantity(Row(LabourCode, "", UnitHours, 0.0f, 30.0f, 0.0f));
+    LabourAt(1);
+    TPaginaPreventivo* page = ShowPage(780, TFill::BeforeShowing);
+    TStringGrid* grid = page->GridPreventivo;
+    project.Modified = false;
+    const std::vector<TRigaPreventivo> rows = e.Rows();
+    const AnsiString total = page->Totale->Text;
+    struct Cell {
+        int col, row;
+    } cells[] = {{4, 1}, {6, 1}, {7, 1}, {6, 2}, {7, 2}};
+    for (const Cell& c : cells) {
+        const AnsiString before = grid->Cells[c.col][c.row];
+        TypeInto(grid, c.col, c.row, "9", Qt::Key_Escape);
+        EXPECT_EQ(AnsiString(grid->Cells[c.col][c.row]), before) << c.col << "," << c.row;
+        EXPECT_EQ(page->Totale->Text.Get(), total) << c.col << "," << c.row;
+        EXPECT_FALSE(project.Modified) << c.col << "," << c.row;
+        ASSERT_EQ(e.Count(), 2);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(e.Rows()[i].Quantity, rows[i].Quantity) << i;
+            EXPECT_EQ(e.Rows()[i].UnitPrice, rows[i].UnitPrice) << i;
+            EXPECT_EQ(e.Rows()[i].Minutes, rows[i].Minutes) << i;
+        }
+    }
+    TypeInto(grid, 7, 1, "9", Qt::Key_Return);
+    EXPECT_TRUE(project.Modified);
+    EXPECT_EQ(e.Rows()[0].UnitPrice, 9.0f);
 }
