@@ -1,8 +1,10 @@
 // The pictures of the documentation, made with the Qt back end from the
 // building the guide (docs/guida-rapida.md) walks through, designed by the
-// wizard on the default library: two staircases of six floors of four flats
-// with two outlets each on two lines, the band III and UHF antennas on
-// their channels, the satellite dish on four cables joined in one
+// wizard on the default library with the inputs the guide gives, typed and
+// clicked into the wizard's own controls as the guide's reader does: two
+// staircases of six floors of four flats with two outlets each on two
+// lines, the band III and UHF antennas on their channels at the level the
+// wizard proposes, the satellite dish on four cables joined in one
 // distribution along the staircases, modular head end.
 // Each picture is the program's window (or the wizard, or the print
 // preview) at a small size, saved with a palette of at most 256 colours.
@@ -19,10 +21,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/lightning_pages.h"
 #include "app/main_form.h"
 #include "app/mast_page.h"
+#include "autodesign/channel_panel.h"
 #include "autodesign/wizard.h"
 #include "dialogs/mast_sizing.h"
 #include "document/lightning.h"
@@ -34,9 +38,7 @@
 
 namespace {
 
-using qttest::DesignShape;
 using qttest::Settle;
-using qttest::TShape;
 using qttest::WindowOf;
 
 // The main window's size in the pictures: the pages show whole, the file stays small.
@@ -122,11 +124,82 @@ void ShowsDisabledCaption(const QImage& saved, TControl* control, TControl* wind
 
 // The guide's building, as its opening list gives it: what the guide's
 // reader types into the wizard is what the pictures show.
-// clang-format off
-const TShape Building{"doc", 2, 6, 4, TAppartamento{2, 2, 2, 2, 5, 5},
-                      {ChoiceTerSat, ChoiceReteCentrale, ChoiceModulare, ChoiceMs4, ChoiceUnite, ChoiceLungoScala},
-                      true};
-// clang-format on
+const int BuildingChoices[] = {ChoiceTerSat, ChoiceReteCentrale, ChoiceModulare,
+                               ChoiceMs4,    ChoiceUnite,        ChoiceLungoScala};
+constexpr int Staircases = 2, Floors = 6, HeadEndDistance = 10, Flats = 4, Outlets = 2;
+constexpr const char* OutletLayout = "2 linee";
+struct TGuideAntenna {
+    const char* code;
+    std::vector<const char*> channels;
+};
+const TGuideAntenna GuideAntennas[] = {{"GAN-B3", {"5", "7"}}, {"GAN-UHF", {"26", "30", "35"}}};
+
+// Types a whole number over a field's text, as the person does.
+void TypeNumber(TEdit* field, int value) {
+    ASSERT_TRUE(field->Enabled) << "field not enabled";
+    field->UserFocus();
+    field->SelectAll();
+    field->InsertTypedText(std::to_string(value));
+    EXPECT_EQ(field->Text.Get(), std::to_string(value));
+}
+
+// The building page: the counts and the distance the guide gives, the rest
+// as the wizard proposes it. The outlets are those of the one outlet row
+// the choices leave enabled.
+void DescribeBuilding(TAutoProgetto& w) {
+    ASSERT_EQ(w.VisiblePage(), WizardBuildingPage);
+    TypeNumber(w.BuildingEdit[RowStaircases], Staircases);
+    TypeNumber(w.BuildingEdit[RowFloors], Floors);
+    TypeNumber(w.BuildingEdit[RowHeadEndDistance], HeadEndDistance);
+    TypeNumber(w.BuildingEdit[RowApartments], Flats);
+    ASSERT_FALSE(w.BuildingEdit[RowTerrOutlets]->Enabled) << "one outlet row for the joined distribution";
+    TypeNumber(w.BuildingEdit[RowSatOutlets], Outlets);
+    TComboBox* layout = w.LayoutPicker[1];
+    ASSERT_TRUE(layout->Enabled);
+    const int item = layout->Items->IndexOf(OutletLayout);
+    ASSERT_GE(item, 0) << OutletLayout;
+    layout->SelectByUser(item);
+}
+
+// The terrestrial reception page: each antenna's article picked in its
+// list, its channels clicked in the table; their level is the one the
+// wizard proposes.
+void ReceiveChannels(TAutoProgetto& w) {
+    ASSERT_EQ(w.VisiblePage(), WizardChannelsPage);
+    for (size_t k = 0; k < std::size(GuideAntennas); ++k) {
+        TPannelloCanaliTer& panel = *w.ChannelPanels[k];
+        const TGuideAntenna& antenna = GuideAntennas[k];
+        panel.Code->UserFocus();  // entering lists the library's antennas
+        const int item = panel.Code->Items->IndexOf(antenna.code);
+        ASSERT_GE(item, 0) << "the panel offers no " << antenna.code;
+        panel.Code->SelectByUser(item);
+        for (const char* name : antenna.channels) {
+            const int row = panel.Antenna().Plan->IndexOf(name);
+            ASSERT_GE(row, 0) << name;
+            const TRect r = panel.ChannelGrid->CellRect(row % ChannelGridColumns, row / ChannelGridColumns);
+            panel.ChannelGrid->ClickAt((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        }
+        ASSERT_EQ(panel.Antenna().Channels.Count(), static_cast<int>(antenna.channels.size())) << antenna.code;
+        for (const TCanale* c = panel.Antenna().Channels.head; c; c = c->next)
+            EXPECT_EQ(c->levelMin, w.Opz().APDefaultSigCan) << antenna.code << " " << c->name;
+    }
+}
+
+// The wizard from its first page to "Fine", as the guide's reader fills it.
+void FillWizard(TAutoProgetto& w) {
+    w.BAvanti->Click();
+    ASSERT_NO_FATAL_FAILURE(DescribeBuilding(w));
+    w.BAvanti->Click();
+    ASSERT_NO_FATAL_FAILURE(ReceiveChannels(w));
+    while (w.VisiblePage() != WizardComponentsPage) {
+        const int page = w.VisiblePage();
+        w.BAvanti->Click();
+        ASSERT_NE(w.VisiblePage(), page) << "\"Avanti >>\" stays on page " << page;
+    }
+    EXPECT_EQ(w.BAvanti->Caption.Get(), "Fine");
+    w.BAvanti->Click();
+    EXPECT_EQ(w.ModalResult.Get(), WizardDone);
+}
 
 class DocPictures : public ::testing::Test {
 protected:
@@ -162,18 +235,18 @@ protected:
                 Settle();
                 EXPECT_EQ(wizard->VisiblePage(), WizardTypePage);
                 // The first page with the building's choices made: every group in use.
-                for (int choice : Building.choices) wizard->ChoiceClick(wizard->Choice[choice]);
+                for (int choice : BuildingChoices) wizard->ChoiceClick(wizard->Choice[choice]);
                 Settle();
                 const QImage saved = Save(WindowOf(wizard)->grab().toImage(), "wizard.png");
                 ShowsDisabledCaption(saved, wizard->Choice[ChoiceCentrale], wizard, "Centrale di testa");
-                DesignShape(*wizard, Building);
+                FillWizard(*wizard);
             });
         form->Speciali1->Click();
         form->Autoprogetto1->Click();
         Settle();
         project = form->CurrentProject;
         project->Name = program.Dir().File("Condominio Rossi.ant");
-        project->HeaderTexts[0] = "Rossi Mario";
+        project->HeaderTexts[0] = "Rossi Mario";  // "Nome" of "Dati sul committente", as the guide asks
         ASSERT_EQ(project->Step, 2);
     }
 
@@ -236,8 +309,8 @@ TEST_F(DocPictures, TheDesignedBuildingItsPagesAndThePrintPreview) {
     EXPECT_TRUE(sized);
     Page(PageSostegno, "sostegno.png");
 
-    // The building for the lightning risk: 24 x 12 m, 18 m high, one aerial
-    // power line.
+    // The building for the lightning risk as the guide gives it: 24 x 12 m,
+    // 18 m high, one aerial power line.
     TFulmini& lightning = *project->Lightning;
     lightning.L = 24, lightning.W = 12, lightning.H = 18;
     lightning.AerialLinesB = 1;
@@ -256,9 +329,13 @@ TEST_F(DocPictures, TheDesignedBuildingItsPagesAndThePrintPreview) {
     bool chosen = false, previewed = false;
     qttest::WhenInFront(options, [&] {
             chosen = options->Visible;
-            for (TCheckBox* c : {options->CSchemi, options->CSRete, options->CCalcoli, options->CMateriale,
-                                 options->CMRete, options->CPreventivo})
-                c->Checked = true;
+            // The boxes the guide names for its picture; the form opens with none.
+            for (TCheckBox* c : {options->CSchemi, options->CMateriale, options->CPreventivo, options->CCalcoli,
+                                 options->CSRete}) {
+                EXPECT_FALSE(c->Checked);
+                c->Click();
+                EXPECT_TRUE(c->Checked);
+            }
             Settle();
             const QImage saved = Save(WindowOf(options)->grab().toImage(), "selezione.png");
             ShowsDisabledCaption(saved, options->CSArea, options, "Area selezionata");
