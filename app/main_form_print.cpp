@@ -108,6 +108,7 @@ void TAntenne::UpdatePrintItems() {
     const TGridRect s = DrawWindow->Selection;
     menu.Selection = TCellRect{s.Top, s.Left, s.Bottom, s.Right};
     menu.MastData = CurrentProject && MastReportHasData(CurrentProject->Mast.get());
+    menu.Content = Printing().Content();
     const TPrintItemsState state = PrintItemsState(menu);
     SRete->Enabled = state.NetworkScheme;
     STesta->Enabled = state.HeadEndScheme;

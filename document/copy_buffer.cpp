@@ -41,6 +41,7 @@ void TBufferCopia::Clear() {
     signs_.clear();
     Source = nullptr;
     Rect = TCellRect{0, 0, -1, -1};
+    signsOnly_ = false;
 }
 
 void TBufferCopia::Copy(TGridData* grid, const TCellRect& rect) {
@@ -74,6 +75,34 @@ void TBufferCopia::Copy(TGridData* grid, const TCellRect& rect) {
             signs_.back()->Grid = nullptr;
             signs_.back()->Next = nullptr;
         }
+}
+
+void TBufferCopia::CopySigns(TGridData* grid, const std::vector<TSegnoGrafico*>& signs) {
+    Clear();
+    if (!grid) return;
+    Source = grid;
+    signsOnly_ = true;
+    // The squares the signs' points fall on, held to the grid: a paste puts
+    // the first of them at the square it is asked for.
+    auto square = [](int32_t pixel) {
+        return pixel >= 0 ? pixel / SquarePixels : -((-int64_t{pixel} + SquarePixels - 1) / SquarePixels);
+    };
+    int64_t top = grid->Rows, left = grid->Columns, bottom = -1, right = -1;
+    for (TSegnoGrafico* sign : signs) {
+        if (!sign || sign->Grid != grid) continue;
+        signs_.emplace_back(sign->Clone());
+        signs_.back()->Grid = nullptr;
+        signs_.back()->Next = nullptr;
+        left = std::min<int64_t>(left, square(std::min(sign->X1, sign->X2)));
+        right = std::max<int64_t>(right, square(std::max(sign->X1, sign->X2)));
+        top = std::min<int64_t>(top, square(std::min(sign->Y1, sign->Y2)));
+        bottom = std::max<int64_t>(bottom, square(std::max(sign->Y1, sign->Y2)));
+    }
+    if (signs_.empty()) return;
+    Rect = TCellRect{static_cast<int32_t>(std::clamp<int64_t>(top, 0, grid->Rows - 1)),
+                     static_cast<int32_t>(std::clamp<int64_t>(left, 0, grid->Columns - 1)),
+                     static_cast<int32_t>(std::clamp<int64_t>(bottom, 0, grid->Rows - 1)),
+                     static_cast<int32_t>(std::clamp<int64_t>(right, 0, grid->Columns - 1))};
 }
 
 TCellRect TBufferCopia::TargetRect(const TGridData* target, TTurn turn, int32_t column, int32_t row) const {
@@ -173,7 +202,8 @@ void TBufferCopia::PasteTurned(TGridData* target, TTurn turn, int32_t column, in
     {
         // One undo takes the whole paste back.
         const TUndoStep step(recordUndo ? target->UndoList.get() : nullptr, TUndoStep::TEnd::Marker, CaptionPaste);
-        target->RemoveCellsIn(at, recordUndo, CaptionRemoval);
+        // Signs copied alone are laid over what is drawn there.
+        if (!signsOnly_) target->RemoveCellsIn(at, recordUndo, CaptionRemoval);
         PlaceAll(target, turn, at, recordUndo);
     }
     target->SetModified(ModAll);

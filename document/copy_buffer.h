@@ -26,6 +26,10 @@ public:
     // rectangle it covers, with the cell crossing it; never the head-end
     // terminal. Signs whose hit test accepts the rectangle are copied too.
     void Copy(TGridData* grid, const TCellRect& rect);
+    // Replaces the content with clones of the given signs of grid alone, no
+    // cell; Rect becomes the squares they cross. A paste of such content
+    // lays the signs over the drawing and empties no square.
+    void CopySigns(TGridData* grid, const std::vector<TSegnoGrafico*>& signs);
 
     // Pastes with the buffer's first square at (column, row) of target. The
     // target rectangle is cut to the grid; on a network grid it starts at
@@ -62,6 +66,7 @@ private:
 
     std::vector<std::unique_ptr<TCella>> cells_;
     std::vector<std::unique_ptr<TSegnoGrafico>> signs_;
+    bool signsOnly_ = false;  // made by CopySigns
 };
 
 // Puts a sign's points in the order the hit test expects: a line's ends by

@@ -619,8 +619,10 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
         if (shift.Contains(ssDouble) && onCurrent && Options->Contains(goEditing)) {
             ShowEditor();
         } else if (!(onCurrent && EditorMode)) {
-            bool extend = shift.Contains(ssShift) && Options->Contains(goRangeSelect);
-            MoveCurrent(c, r, !extend, true);
+            if (PressMovesCursor(shift, x, y)) {
+                bool extend = shift.Contains(ssShift) && Options->Contains(goRangeSelect);
+                MoveCurrent(c, r, !extend, true);
+            }
             selecting_ = true;
         }
     }

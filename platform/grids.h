@@ -221,6 +221,10 @@ protected:
     // Draws one cell: OnDrawCell (string grids first draw the text).
     virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
     virtual bool SelectCell(int col, int row);
+    // Whether a left press at (x, y) moves the cursor to the cell there (and
+    // starts a block); a control whose press there takes something drawn
+    // over the cells answers false, and the cursor and the block stay.
+    virtual bool PressMovesCursor(TShiftState /*shift*/, int /*x*/, int /*y*/) { return true; }
     virtual void SizeChanged(int /*oldColCount*/, int /*oldRowCount*/) {}
     virtual bool CanEditShow() const;
     // A cell's text as a caption for the messages (string grids).

@@ -601,6 +601,7 @@ void TListBox::ItemsChanged() {
     selected_.erase(selected_.begin() + index, selected_.begin() + index + removed);
     selected_.insert(selected_.begin() + index, static_cast<size_t>(std::max(0, edit.Inserted)), false);
     selected_.resize(static_cast<size_t>(Items->Count()), false);
+    anchor_ = -1;  // the lines moved under it: a run starts at the current item
     if (ItemIndex >= Items->Count()) {
         ItemIndex.SetQuiet(-1);
         NotifyPeer(TPropId::ItemIndex);
@@ -623,6 +624,7 @@ bool TListBox::PropertyChanging(TPropId id) {
 void TListBox::DoPropertyChanged(TPropId id) {
     switch (id) {
     case TPropId::ItemIndex:
+        anchor_ = ItemIndex;
         if (!MultiSelect) std::fill(selected_.begin(), selected_.end(), false);
         if (ItemIndex >= 0 && ItemIndex < static_cast<int>(selected_.size())) selected_[ItemIndex] = true;
         if (ChangedByUser()) TControl::Click();
@@ -688,20 +690,76 @@ int TListBox::FocusMarkIndex() const {
     return Items->Count() > 0 ? std::clamp(TopIndex.Get(), 0, Items->Count() - 1) : -1;
 }
 
+void TListBox::ChooseRun(int index, bool keep) {
+    const int count = Items->Count();
+    int from = anchor_ >= 0 && anchor_ < count ? anchor_ : ItemIndex.Get();
+    if (from < 0 || from >= count) from = index;
+    anchor_ = from;
+    const int low = std::min(from, index), high = std::max(from, index);
+    for (int i = 0; i < count; ++i) {
+        const bool chosen = (i >= low && i <= high) || (keep && selected_[i]);
+        if (selected_[i] == chosen) continue;
+        selected_[i] = chosen;
+        NotifyPeer(TPropId::Selected, i);
+    }
+    if (ItemIndex != index) {
+        ItemIndex.SetQuiet(index);
+        NotifyPeer(TPropId::ItemIndex);
+    }
+    Invalidate();
+    TControl::Click();
+}
+
+void TListBox::MoveChoice(int index, TShiftState shift) {
+    if (index < 0 || index >= Items->Count()) return;
+    if (MultiSelect && ExtendedSelect) {
+        if (shift.Contains(ssShift)) {
+            ChooseRun(index, false);
+            return;
+        }
+        // The arrows alone choose the item they reach, as a click does.
+        const std::vector<bool> before = selected_;
+        std::fill(selected_.begin(), selected_.end(), false);
+        if (ItemIndex == index) {
+            selected_[index] = true;
+            anchor_ = index;
+            if (selected_ != before) {
+                NotifyPeer(TPropId::Selected, index);
+                Invalidate();
+                TControl::Click();
+            }
+            return;
+        }
+        NotifyPeer(TPropId::Selected, index);
+    }
+    if (index != ItemIndex) UserSet(ItemIndex, index);
+}
+
 void TListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (CanFocus() && !Focused()) UserFocus();
     int index = ItemAtPos(TPoint(x, y), true);
     if (button == mbLeft && index >= 0) {
-        // Without extended selection every click toggles its item.
-        if (MultiSelect && (shift.Contains(ssCtrl) || !ExtendedSelect)) {
+        if (MultiSelect && ExtendedSelect && shift.Contains(ssShift)) {
+            ChooseRun(index, shift.Contains(ssCtrl));
+        } else if (MultiSelect && (shift.Contains(ssCtrl) || !ExtendedSelect)) {
+            // Without extended selection every click toggles its item.
             selected_[index] = !selected_[index];
+            anchor_ = index;
             ItemIndex.SetQuiet(index);
             NotifyPeer(TPropId::Selected, index);
             TControl::Click();
         } else {
+            const std::vector<bool> before = selected_;
             if (MultiSelect) std::fill(selected_.begin(), selected_.end(), false);
             if (ItemIndex == index) {
                 if (MultiSelect) selected_[index] = true;
+                anchor_ = index;
+                // The others let go: the list's choice changed.
+                if (selected_ != before) {
+                    NotifyPeer(TPropId::Selected, index);
+                    Invalidate();
+                    TControl::Click();
+                }
             } else {
                 UserSet(ItemIndex, index);
             }

@@ -307,8 +307,15 @@ public:
     TRect ItemRect(int index) const;
     void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
     void PaintItemTo(TPaintEngine* engine, int index, const TRect& rect, TOwnerDrawState state);
-    // A click on an item chooses it (with Ctrl in a multiple selection: toggles it).
+    // A click on an item chooses it. In a multiple selection: with Ctrl it
+    // toggles the item; with extended selection, Shift chooses the run from
+    // the anchor (the item last clicked alone or with Ctrl) to this one, and
+    // Ctrl+Shift adds that run to what is chosen.
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    // The keys' move of the current item to index: with extended selection
+    // the item alone is chosen, or with Shift the run from the anchor; any
+    // other list chooses it as ItemIndex does.
+    void MoveChoice(int index, TShiftState shift);
     // The focus mark comes and goes with the focus.
     void DoEnter() override;
     void DoExit() override;
@@ -325,7 +332,11 @@ protected:
 
 private:
     void ItemsChanged();
+    // Chooses the items from the anchor to index (added to the others with
+    // keep), makes index the current item and tells of the change.
+    void ChooseRun(int index, bool keep);
     std::vector<bool> selected_;
+    int anchor_ = -1;  // where a Shift run starts; -1: the current item
 };
 
 enum TScrollBarKind { sbHorizontal, sbVertical };

@@ -97,16 +97,17 @@ int32_t TStampa::PrintComponentList(int32_t flags, int32_t page) {
             if (!PrintCompressedFamily(cells, flags)) return 1;
         } else {
             for (TCella* c : cells)
-                if (!PrintComponentListRow(c)) return 1;
+                if (!PrintComponentListRow(c, flags)) return 1;
         }
     }
     return 0;
 }
 
-bool TStampa::PrintComponentListRow(TCella* cell) {
+bool TStampa::PrintComponentListRow(TCella* cell, int32_t flags) {
     TPrintPage& pp = PrintPage;
-    const bool network = Project && cell->Owner == Project->NetworkGrid;
-    if (!PageBreak(pp.LineHeight, DocMaterialList, network ? ListNetwork : ListHeadEnd)) return false;
+    // Every page of a list is titled after the whole list: a list of both
+    // grids mixes their cells family by family on every page.
+    if (!PageBreak(pp.LineHeight, DocMaterialList, flags)) return false;
     const uint8_t* on = pp.Columns;
     std::vector<TRowText> row;
     if (on[pcNumber]) row.push_back({pp.NumberLeft, cell->GetShortCode()});
@@ -165,6 +166,18 @@ bool TStampa::PrintCompressedFamily(const std::vector<TCella*>& cells, int32_t f
         pp.Y += height;
     }
     return true;
+}
+
+bool TStampa::ListHasRows(int32_t flags) const {
+    TGridData* grids[2];
+    const int count = ListGrids(flags, grids);
+    for (auto f = static_cast<uint8_t>(TListFamily::NotListed) + 1;
+         f <= static_cast<uint8_t>(TListFamily::Custom); ++f) {
+        std::vector<TCella*> cells;
+        for (int g = 0; g < count; ++g) TakeFamily(grids[g], static_cast<TListFamily>(f), cells);
+        if (!cells.empty()) return true;
+    }
+    return false;
 }
 
 void TStampa::PrintComponentListJob(int32_t which) {

@@ -127,6 +127,17 @@ class TPalo;
 // Whether the mast has anything to report: an item or a section measure.
 bool MastReportHasData(const TPalo* mast);
 
+// What the project has to print: each flag false when that document would
+// come out with nothing on it.
+struct TPrintContent {
+    bool NetworkScheme = true;  // the network grid holds a component
+    bool HeadEndScheme = true;  // the head-end grid holds a component
+    bool NetworkList = true;    // a component of the network stands in its list
+    bool HeadEndList = true;    // a component of the head end stands in its list
+    bool Schemes = true;        // a grid holds a cell outside its terminal's row
+    bool SelectedArea = true;   // a cell or a sign on the selected squares of the page shown
+};
+
 // What the print menu's items depend on when the menu opens.
 struct TPrintMenuContext {
     bool NetworkPage = false;  // the pages "Rete", "Testa" and "Preventivo" exist
@@ -136,6 +147,7 @@ struct TPrintMenuContext {
     AnsiString SelectedPage;  // the caption of the selected page
     TCellRect Selection;      // the drawing control's selection, edges inside
     bool MastData = false;    // the project's mast has items or section measures
+    TPrintContent Content;    // what there is to print (everything, unless told)
 };
 // Which of the print menu's items are enabled.
 struct TPrintItemsState {
@@ -227,13 +239,18 @@ public:
     // One page of the declaration of conformity with these choices.
     int32_t PrintDeclaration(const TDeclarationChoices& choices, int32_t page);
     int32_t PrintComponentList(int32_t flags, int32_t page);
+    // Whether a list of these flags has a row to print.
+    bool ListHasRows(int32_t flags) const;
+    // What each document of the print menu would have on it now.
+    TPrintContent Content() const;
     // Whether a list of these flags has a grid to print (its page exists).
     bool ListHasGrid(int32_t flags) const {
         TGridData* grids[2];
         return ListGrids(flags, grids) > 0;
     }
-    // One full-list row at Y; false when its page break went past the previewed page.
-    bool PrintComponentListRow(TCella* cell);
+    // One full-list row at Y; false when its page break went past the
+    // previewed page. A new page takes the title of the list's flags.
+    bool PrintComponentListRow(TCella* cell, int32_t flags);
     int32_t PrintEstimate(bool priced, int32_t page);
     // The mast report: the mast's environment, its items with their wind
     // loads, its sections with the bending check of the mast evaluation, the
@@ -267,7 +284,8 @@ public:
     void PrintEstimateCommand(TPrintDialog* dialog);
     void PrintSpecificationCommand(TPrintDialog* dialog);
     // Schemes: each in a job of its own orientation; a scheme with nothing
-    // to draw asks nothing and prints nothing.
+    // to draw asks nothing, prints nothing and says so. (The lists do the
+    // same with no row to print.)
     void PrintNetworkSchemeCommand(TPrintDialog* dialog);
     void PrintHeadEndSchemeCommand(TPrintDialog* dialog);
     void PrintSelectedAreaCommand(TPrintDialog* dialog);

@@ -1,10 +1,13 @@
 // The print menu's commands: lists, estimate, tender specification, schemes and calculations.
+#include <algorithm>
+
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/reporter.h"
 #include "document/estimate_amounts.h"
 #include "document/grid.h"
 #include "document/project.h"
+#include "document/signs.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/printers.h"
@@ -12,15 +15,18 @@
 #include "printing/documents.h"
 
 TPrintItemsState PrintItemsState(const TPrintMenuContext& m) {
+    // An item whose document would have nothing on it is grey.
     TPrintItemsState s;
-    s.NetworkScheme = m.NetworkPage;
-    s.HeadEndScheme = m.HeadEndPage;
-    s.NetworkList = m.NetworkPage && m.Step > 1;
-    s.HeadEndList = m.HeadEndPage && m.Step > 1;
-    s.SchemesAndLists = s.NetworkList || s.HeadEndList;
+    const TPrintContent& c = m.Content;
+    s.NetworkScheme = m.NetworkPage && c.NetworkScheme;
+    s.HeadEndScheme = m.HeadEndPage && c.HeadEndScheme;
+    s.NetworkList = m.NetworkPage && m.Step > 1 && c.NetworkList;
+    s.HeadEndList = m.HeadEndPage && m.Step > 1 && c.HeadEndList;
+    s.SchemesAndLists = ((m.NetworkPage || m.HeadEndPage) && m.Step > 1) && c.Schemes;
     s.Calculations = m.Step >= 2;
     s.SelectedArea = (m.SelectedPage == "Rete" || m.SelectedPage == "Testa") &&
-                     m.Selection.Left < m.Selection.Right && m.Selection.Top < m.Selection.Bottom;
+                     m.Selection.Left < m.Selection.Right && m.Selection.Top < m.Selection.Bottom &&
+                     c.SelectedArea;
     s.Estimate = m.EstimatePage;
     s.Specification = m.EstimatePage;
     s.MastReport = m.MastData;
@@ -39,11 +45,22 @@ bool TStampa::AskPrinter(TPrintDialog* dialog, const AnsiString& document) {
     return dialog->Execute();
 }
 
+namespace {
+
+// A command that found nothing to print says so instead of doing nothing.
+void NothingToPrint(const AnsiString& why) {
+    Application->MessageBox(why, ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
 void TStampa::PrintNetworkListCommand(TPrintDialog* dialog) {
+    if (!ListHasRows(ListNetwork)) return NothingToPrint("La rete non ha componenti da elencare.");
     if (AskPrinter(dialog, "Elenco componenti di rete")) PrintComponentListJob(ListNetwork);
 }
 
 void TStampa::PrintHeadEndListCommand(TPrintDialog* dialog) {
+    if (!ListHasRows(ListHeadEnd)) return NothingToPrint("La testa non ha componenti da elencare.");
     if (AskPrinter(dialog, "Elenco componenti di testa")) PrintComponentListJob(ListHeadEnd);
 }
 
@@ -70,17 +87,49 @@ bool Drawn(const TGridData* grid, bool network) {
     return false;
 }
 
+// A cell or a sign on the selected squares of the drawing page shown.
+bool SelectionDrawn(const TGridData* grid, const TCellRect& s) {
+    if (!grid || s.Left > s.Right || s.Top > s.Bottom) return false;
+    for (int32_t column = std::max(0, s.Left); column <= std::min(grid->Columns - 1, s.Right); ++column)
+        for (int32_t row = std::max(0, s.Top); row <= std::min(grid->Rows - 1, s.Bottom); ++row)
+            if (grid->CellAt(column, row)) return true;
+    for (const TSegnoGrafico* sign = grid->Signs->head; sign; sign = sign->Next)
+        if (sign->HitTest(s.Top, s.Left, s.Bottom, s.Right)) return true;
+    return false;
+}
+
 }  // namespace
+
+TPrintContent TStampa::Content() const {
+    TPrintContent c;
+    TSchemeArea area;
+    c.NetworkScheme = SchemeArea(NetworkSchemeFlags(), area);
+    c.HeadEndScheme = SchemeArea(HeadEndSchemeFlags(), area);
+    c.NetworkList = ListHasRows(ListNetwork);
+    c.HeadEndList = ListHasRows(ListHeadEnd);
+    c.Schemes = Project && (Drawn(Project->NetworkGrid, true) || Drawn(Project->HeadEndGrid, false));
+    const AnsiString page = SelectedPage ? SelectedPage() : AnsiString();
+    const TGridData* shown = !Project           ? nullptr
+                             : page == "Rete"  ? Project->NetworkGrid
+                             : page == "Testa" ? Project->HeadEndGrid
+                                               : nullptr;
+    c.SelectedArea = SelectionDrawn(shown, DrawSelection ? DrawSelection() : TCellRect{0, 0, -1, -1});
+    return c;
+}
 
 void TStampa::PrintNetworkSchemeCommand(TPrintDialog* dialog) {
     TSchemeArea area;
-    if (!SchemeArea(NetworkSchemeFlags(), area) || !AskPrinter(dialog, "Rete")) return;
+    if (!SchemeArea(NetworkSchemeFlags(), area))
+        return NothingToPrint("La rete non ha componenti da stampare.");
+    if (!AskPrinter(dialog, "Rete")) return;
     PrintJob([&] { PrintNetwork(0); }, SchemeOrientation(NetworkSchemeFlags()));
 }
 
 void TStampa::PrintHeadEndSchemeCommand(TPrintDialog* dialog) {
     TSchemeArea area;
-    if (!SchemeArea(HeadEndSchemeFlags(), area) || !AskPrinter(dialog, "Testa")) return;
+    if (!SchemeArea(HeadEndSchemeFlags(), area))
+        return NothingToPrint("La testa non ha componenti da stampare.");
+    if (!AskPrinter(dialog, "Testa")) return;
     PrintJob([&] { PrintHeadEnd(0); }, SchemeOrientation(HeadEndSchemeFlags()));
 }
 
@@ -89,7 +138,9 @@ void TStampa::PrintSelectedAreaCommand(TPrintDialog* dialog) {
     const int32_t flags =
         (network ? NetworkSchemeFlags() : HeadEndSchemeFlags()) | SchemeSelection;
     TSchemeArea area;
-    if (!SchemeArea(flags, area) || !AskPrinter(dialog, "Area selezionata")) return;
+    if (!SchemeArea(flags, area) || !Content().SelectedArea)
+        return NothingToPrint("L'area selezionata non contiene nulla da stampare.");
+    if (!AskPrinter(dialog, "Area selezionata")) return;
     PrintJob([&] { PrintScheme(flags, Opzioni ? Opzioni->maxCellWidth : 0.0f, 0); },
              SchemeOrientation(flags));
 }
@@ -97,7 +148,8 @@ void TStampa::PrintSelectedAreaCommand(TPrintDialog* dialog) {
 void TStampa::PrintSchemesAndListsCommand(TPrintDialog* dialog) {
     const bool network = Project && Drawn(Project->NetworkGrid, true);
     const bool headEnd = Project && Drawn(Project->HeadEndGrid, false);
-    if ((!network && !headEnd) || !AskPrinter(dialog, "Schemi ed elenco")) return;
+    if (!network && !headEnd) return NothingToPrint("Né la rete né la testa hanno componenti da stampare.");
+    if (!AskPrinter(dialog, "Schemi ed elenco")) return;
     const TPrinterOrientation first =
         SchemeOrientation(network ? NetworkSchemeFlags() : HeadEndSchemeFlags());
     PrintJob(

@@ -108,8 +108,15 @@ void TDrawWindow::PressLeft() {
         }
         if (tool == ToolArrow) {
             if (sign) {
-                // Selected at once, so that a drag moves it.
-                if (!Shift.Contains(ssShift)) ClearSignSelection();
+                // Selected at once, so that a drag moves it. Chosen alone, it
+                // stands alone: a block selected before is let go, the
+                // cursor keeps its square.
+                if (!Shift.Contains(ssShift)) {
+                    ClearSignSelection();
+                    const TGridRect block = Selection;
+                    if (block.Left != block.Right || block.Top != block.Bottom)
+                        Selection = TGridRect{Col.Get(), Row.Get(), Col.Get(), Row.Get()};
+                }
                 SelectSign(sign);
                 SignMode = SignPressedOther;
                 PressedSign = sign;
@@ -167,7 +174,7 @@ void TDrawWindow::PressComponent() {
     if (grid_->InsertCell(std::move(cell), true, CaptionInsertion)) grid_->SetModified(ModAll);
 }
 
-bool TDrawWindow::PressOnSelectedSign(TPoint at) {
+bool TDrawWindow::HandleAt(TPoint at, TSignHandle& handle) const {
     const double zoom = std::max(1, ColumnWidth()) / static_cast<double>(SquarePixels);
     for (TSegnoGrafico* sign : SelectedSigns) {
         // The handle's half size on the screen, as the sign paints it, and a
@@ -181,36 +188,57 @@ bool TDrawWindow::PressOnSelectedSign(TPoint at) {
             return std::abs(at.x - x) <= reach && std::abs(at.y - y) <= reach;
         };
         // Each handle and the point opposite it.
-        struct Handle {
-            int32_t x, y, ox, oy;
-        };
-        std::vector<Handle> handles;
+        std::vector<TSignHandle> handles;
         if (sign->Kind == SignLine) {
-            handles = {{sign->X1, sign->Y1, sign->X2, sign->Y2}, {sign->X2, sign->Y2, sign->X1, sign->Y1}};
+            handles = {{sign, sign->X1, sign->Y1, sign->X2, sign->Y2}, {sign, sign->X2, sign->Y2, sign->X1, sign->Y1}};
         } else {
-            handles = {{sign->X1, sign->Y1, sign->X2, sign->Y2},
-                       {sign->X1, sign->Y2, sign->X2, sign->Y1},
-                       {sign->X2, sign->Y2, sign->X1, sign->Y1},
-                       {sign->X2, sign->Y1, sign->X1, sign->Y2}};
+            handles = {{sign, sign->X1, sign->Y1, sign->X2, sign->Y2},
+                       {sign, sign->X1, sign->Y2, sign->X2, sign->Y1},
+                       {sign, sign->X2, sign->Y2, sign->X1, sign->Y1},
+                       {sign, sign->X2, sign->Y1, sign->X1, sign->Y2}};
         }
-        for (const Handle& h : handles) {
-            if (!near(h.x, h.y)) continue;
-            CurrentSign = sign->Clone();
-            PressedSign = sign;
-            SignMode = SignReshaping;
-            if (sign->Kind != SignText) {
-                // The grabbed end or corner is the one that follows the mouse.
-                CurrentSign->X1 = h.ox;
-                CurrentSign->Y1 = h.oy;
-                CurrentSign->X2 = h.x;
-                CurrentSign->Y2 = h.y;
-                SignDrawing = true;
-                ShowFeedback();
+        for (const TSignHandle& h : handles)
+            if (near(h.X, h.Y)) {
+                handle = h;
+                return true;
             }
-            return true;
-        }
     }
     return false;
+}
+
+bool TDrawWindow::PressOnSelectedSign(TPoint at) {
+    TSignHandle h;
+    if (!HandleAt(at, h)) return false;
+    TSegnoGrafico* sign = h.Sign;
+    CurrentSign = sign->Clone();
+    PressedSign = sign;
+    SignMode = SignReshaping;
+    if (sign->Kind != SignText) {
+        // The grabbed end or corner is the one that follows the mouse.
+        CurrentSign->X1 = h.OppositeX;
+        CurrentSign->Y1 = h.OppositeY;
+        CurrentSign->X2 = h.X;
+        CurrentSign->Y2 = h.Y;
+        SignDrawing = true;
+        ShowFeedback();
+    }
+    return true;
+}
+
+bool TDrawWindow::PressMovesCursor(TShiftState shift, int x, int y) {
+    // The second press of a double click opens the cell's data; the first
+    // one has chosen what it chose.
+    if (shift.Contains(ssDouble) || !grid_ || Step() != 1 || !Palette || !Locate(x, y)) return true;
+    const int32_t tool = Palette->CurrentTool();
+    if (tool != ToolArrow && !IsSignTool(tool)) return true;
+    const TPoint at = GridPixel();
+    TSignHandle handle;
+    if (HandleAt(at, handle)) return false;
+    TSegnoGrafico* sign = SignUnderMouse();
+    if (!sign) return true;
+    // The arrow chooses the sign; a sign tool over a selected sign moves it,
+    // over another one draws a new sign from the press.
+    return !(tool == ToolArrow || SelectedSigns.Contains(sign));
 }
 
 // ---- Moves ----

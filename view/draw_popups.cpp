@@ -99,6 +99,17 @@ bool TDrawWindow::BlockUsable() const {
 
 bool TDrawWindow::BlockCommandsOffered() const { return BlockUsable() || !SelectedSigns.Empty(); }
 
+bool TDrawWindow::CommandsTakeCells() const {
+    if (SelectedSigns.Empty()) return true;
+    const TGridRect b = Selection;
+    return b.Right > b.Left || b.Bottom > b.Top;
+}
+
+namespace {
+// A block of no square: a command on the selected signs alone.
+constexpr TCellRect NoSquares{0, 0, -1, -1};
+}  // namespace
+
 TCellRect TDrawWindow::SelectedBlock() const {
     const TGridRect b = Selection;
     return TCellRect{b.Top, b.Left, b.Bottom, b.Right};
@@ -154,10 +165,11 @@ void TDrawWindow::UnselectSignsIn(const TCellRect& block) {
 }
 
 // The selected signs go wherever they lie, with the cells and signs of the
-// selected block: what the person sees marked is what goes.
+// selected block when the command takes the block: what the person sees
+// marked is what goes.
 void TDrawWindow::DeleteClick() {
     if (!grid_) return;
-    const TCellRect block = SelectedBlock();
+    const TCellRect block = CommandsTakeCells() ? SelectedBlock() : NoSquares;
     const std::vector<TSegnoGrafico*> selected(SelectedSigns.begin(), SelectedSigns.end());
     ClearSignSelection();
     grid_->DeleteRect(block, true, CaptionDelete, selected);
@@ -301,11 +313,22 @@ void TDrawWindow::UndoClick() {
     if (grid_) grid_->UndoList->Undo();
 }
 void TDrawWindow::CopyClick() {
-    if (grid_) grid_->CopyBuffer->Copy(grid_, SelectedBlock());
+    if (!grid_) return;
+    if (CommandsTakeCells())
+        grid_->CopyBuffer->Copy(grid_, SelectedBlock());
+    else
+        grid_->CopyBuffer->CopySigns(grid_, std::vector<TSegnoGrafico*>(SelectedSigns.begin(), SelectedSigns.end()));
 }
 void TDrawWindow::CutClick() {
     if (!grid_) return;
+    const bool cells = CommandsTakeCells();
     CopyClick();
+    if (!cells) {
+        const std::vector<TSegnoGrafico*> selected(SelectedSigns.begin(), SelectedSigns.end());
+        ClearSignSelection();
+        grid_->DeleteRect(NoSquares, true, CaptionCut, selected);
+        return;
+    }
     const TCellRect block = SelectedBlock();
     UnselectSignsIn(block);
     grid_->DeleteRect(block, true, CaptionCut);

@@ -204,6 +204,10 @@ public:
     bool BlockUsable() const;
     // Cut, copy and delete: a usable block or some selected sign.
     bool BlockCommandsOffered() const;
+    // Whether cut, copy and delete take the cells of the block: with no sign
+    // selected, or when a block of several squares is selected too. A sign
+    // chosen with a click is taken alone, whatever stands under it.
+    bool CommandsTakeCells() const;
     TCellRect SelectedBlock() const;
     enum class TPasteKind { Plain, Mirrored, Rotated90, Rotated180, Rotated270 };
     void SetLineCount(int32_t count);
@@ -237,6 +241,9 @@ public:
 
 protected:
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
+    // A press that takes a graphic sign (or a handle of a selected one)
+    // leaves the cursor where it is: the sign is chosen, not the square.
+    bool PressMovesCursor(TShiftState shift, int x, int y) override;
     // Canc while drawing deletes as "&Elimina" does, when it is offered.
     void KeyDown(WORD& key, TShiftState shift) override;
     bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
@@ -255,6 +262,13 @@ private:
     };
     void PressLeft();
     bool PressOnSelectedSign(TPoint at);
+    // A handle of a selected sign near at: the sign, the handle's point and
+    // the point opposite it (a line's other end, a box's other corner).
+    struct TSignHandle {
+        TSegnoGrafico* Sign = nullptr;
+        int32_t X = 0, Y = 0, OppositeX = 0, OppositeY = 0;
+    };
+    bool HandleAt(TPoint at, TSignHandle& handle) const;
     void PressComponent();
     void DrawCable();
     void Erase();

@@ -649,7 +649,7 @@ public:
             (void)h;
         }
     }
-    bool DefaultKey(WORD key, TShiftState) override {
+    bool DefaultKey(WORD key, TShiftState shift) override {
         int count = list_->Items->Count();
         if (count == 0) return false;
         int page = std::max(1, list_->ClientHeight / std::max(1, list_->ItemHeight.Get()));
@@ -663,7 +663,7 @@ public:
         case VK_END: i = count - 1; break;
         default: return false;
         }
-        if (i != list_->ItemIndex) list_->UserSet(list_->ItemIndex, i);
+        list_->MoveChoice(i, shift);
         if (i < list_->TopIndex) list_->TopIndex = i;
         if (i >= list_->TopIndex + page) list_->TopIndex = i - page + 1;
         return true;

@@ -44,13 +44,21 @@ TEST(MainFormPrint, ItemsFollowPagesStepAndSelection) {
         EXPECT_TRUE(f.SCapitolato->Visible);
         EXPECT_EQ(f.SCalcoli->Enabled.Get(), s.calcoli);
     };
+    // Nothing drawn: no scheme to print.
     open();
-    check({true, true, false, false, false, false, false, false}, "step 1, one square selected");
+    check({false, false, false, false, false, false, false, false}, "step 1, nothing drawn");
     f.DrawWindow->Selection = TGridRect{30, 5, 32, 7};
     open();
-    check({true, true, false, false, false, true, false, false}, "step 1, a block selected");
+    check({false, false, false, false, false, false, false, false}, "step 1, an empty block selected");
 
+    // The network drawn, the head end left empty.
     DrawTwoTaps(project);
+    open();
+    check({true, false, false, false, false, false, false, false}, "step 1, an empty block beside the network");
+    f.DrawWindow->Selection = TGridRect{36, 1, 38, 2};
+    open();
+    check({true, false, false, false, false, true, false, false}, "step 1, a block over the network");
+
     ConfirmNextStep(f);
     ASSERT_EQ(project.Step, 2);
     f.DrawWindow->Selection = TGridRect{30, 5, 30, 5};
@@ -58,6 +66,51 @@ TEST(MainFormPrint, ItemsFollowPagesStepAndSelection) {
     // The head end holds no component: its page went.
     check({true, false, true, false, true, false, true, true}, "step 2");
     EXPECT_TRUE(f.FindPage("Preventivo"));
+}
+
+// Every item of the print menu either acts (a print dialog, a form or a
+// message) or is grey: none is offered that then does nothing.
+TEST(MainFormPrint, EveryPrintItemActsOrIsGrey) {
+    ScopedProgram program;
+    TAntenne& f = program.Start();
+    TProgetto& project = *f.CurrentProject;
+    TScript& script = Application->Script();
+    auto walk = [&](const char* when) {
+        SCOPED_TRACE(when);
+        f.Stampa2->Click();
+        int offered = 0;
+        for (int i = 0; i < f.Stampa2->Count(); ++i) {
+            TMenuItem* item = f.Stampa2->Items[i];
+            if (!item->Visible || item->IsLine() || !item->Enabled) continue;
+            ++offered;
+            script.Reset();
+            Printer()->ClearDocuments();
+            item->Click();
+            EXPECT_FALSE(script.Dialogs.empty() && script.MessageBoxes.empty() && script.ModalForms.empty())
+                << item->Caption.Get() << " did nothing";
+            EXPECT_TRUE(Printer()->Documents().empty()) << item->Caption.Get();  // every dialog cancelled
+            f.Stampa2->Click();
+        }
+        return offered;
+    };
+    // A new design: nothing drawn.
+    walk("nothing drawn");
+    f.Stampa2->Click();
+    EXPECT_FALSE(f.SRete->Enabled);
+    EXPECT_FALSE(f.STesta->Enabled);
+    // A network and no head end, an empty block selected beside it.
+    DrawTwoTaps(project);
+    f.DrawWindow->Selection = TGridRect{30, 5, 32, 7};
+    walk("a network, no head end");
+    f.Stampa2->Click();
+    EXPECT_TRUE(f.SRete->Enabled);
+    EXPECT_FALSE(f.STesta->Enabled);
+    EXPECT_FALSE(f.SArea->Enabled);
+    // Its calculations and estimate.
+    ConfirmNextStep(f);
+    ASSERT_EQ(project.Step, 2);
+    EXPECT_GE(walk("step 2"), 8);
+    script.Reset();
 }
 
 TEST(MainFormPrint, CommandsPrintAfterTheDialog) {

@@ -93,16 +93,54 @@ TEST_F(ComponentListTest, FullListRowsAndCableLengths) {
     EXPECT_NE(FindText(compressed, "K7"), nullptr);
 }
 
-TEST_F(ComponentListTest, FullListBreaksAfterSixtyRowsTitledByTheRowsGrid) {
+TEST_F(ComponentListTest, FullListBreaksAfterSixtyRowsTitledAfterTheWholeList) {
     for (int n = 1; n <= 60; ++n) AddCell(net(), KindOutlet, "P", n);
     AddCell(head(), KindOutlet, "P", 61);
     const TPrintedDocument& doc = List(ListNetwork | ListHeadEnd);
     ASSERT_EQ(doc.Pages.size(), 2u);
     EXPECT_NE(FindText(*doc.Pages[0], "Tipologia del materiale della rete e della testata"), nullptr);
     EXPECT_EQ(TextAt(*doc.Pages[0], "T60"), TPoint(P(18), 457 + 59 * 100));
-    EXPECT_NE(FindText(*doc.Pages[1], "Tipologia del materiale della testata"), nullptr);
+    // The page opened by a head-end row is still a page of the joined list.
+    EXPECT_NE(FindText(*doc.Pages[1], "Tipologia del materiale della rete e della testata"), nullptr);
+    EXPECT_EQ(FindText(*doc.Pages[1], "Tipologia del materiale della testata"), nullptr);
     EXPECT_NE(FindText(*doc.Pages[1], "Pagina 2"), nullptr);
     EXPECT_EQ(TextAt(*doc.Pages[1], "T61"), TPoint(P(18), 457));
+}
+
+// Lists of several pages whose families alternate between the grids:
+// outlets of the network, of the head end, then taps of each. Every page,
+// whichever grid's row opens it, carries the one title of the list.
+TEST_F(ComponentListTest, CombinedListTitlesOnEveryPage) {
+    for (int n = 1; n <= 50; ++n) {
+        AddCell(net(), KindOutlet, "PN" + IntToStr(n), n);
+        AddCell(head(), KindOutlet, "PT" + IntToStr(n), 100 + n);
+        AddCell(net(), KindTap, "DN" + IntToStr(n), 200 + n);
+        AddCell(head(), KindTap, "DT" + IntToStr(n), 300 + n);
+    }
+    const AnsiString titles = "Tipologia del materiale";
+    const struct {
+        int32_t flags;
+        const char* title;
+        size_t pages;  // 60 rows a page
+    } cases[] = {
+        {ListNetwork, "Tipologia del materiale della rete", 2},
+        {ListHeadEnd, "Tipologia del materiale della testata", 2},
+        {ListNetwork | ListHeadEnd, "Tipologia del materiale della rete e della testata", 4},
+        {ListNetwork | ListCompressed, "Tipologia del materiale della rete", 2},
+        {ListHeadEnd | ListCompressed, "Tipologia del materiale della testata", 2},
+        {ListNetwork | ListHeadEnd | ListCompressed, "Tipologia del materiale della rete e della testata", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const TPrintedDocument& doc = List(c.flags);
+        ASSERT_EQ(doc.Pages.size(), c.pages);
+        for (size_t p = 0; p < doc.Pages.size(); ++p) {
+            std::vector<AnsiString> found;
+            for (const TPaintCall& t : TextCalls(*doc.Pages[p]))
+                if (t.Text.rfind(titles, 0) == 0) found.push_back(t.Text);
+            EXPECT_EQ(found, std::vector<AnsiString>{c.title}) << "page " << p + 1;
+        }
+    }
 }
 
 TEST_F(ComponentListTest, CompressedRowMovesWholeToTheNextPage) {

@@ -51,6 +51,24 @@ TEST(PrintItems, EnabledByPagesStepAndSelection) {
         EXPECT_EQ(s.Estimate, c.estimateItem);
         EXPECT_EQ(s.Specification, c.estimateItem);
     }
+    // Whatever the pages, step and selection, a document with nothing on it
+    // leaves its item grey.
+    for (const Case& c : cases) {
+        TPrintMenuContext menu;
+        menu.NetworkPage = c.network;
+        menu.HeadEndPage = c.headEnd;
+        menu.EstimatePage = c.estimate;
+        menu.Step = c.step;
+        menu.SelectedPage = c.selected;
+        menu.Selection = c.selection;
+        menu.Content = TPrintContent{false, false, false, false, false, false};
+        const TPrintItemsState s = PrintItemsState(menu);
+        SCOPED_TRACE(std::string("nothing to print, ") + c.selected + " step " + std::to_string(c.step));
+        EXPECT_FALSE(s.NetworkScheme || s.HeadEndScheme || s.NetworkList || s.HeadEndList ||
+                     s.SchemesAndLists || s.SelectedArea);
+        EXPECT_EQ(s.Calculations, c.calculations);
+        EXPECT_EQ(s.Estimate, c.estimateItem);
+    }
     // The mast report only with a mast to report; the lightning report always.
     for (bool mast : {false, true}) {
         TPrintMenuContext menu;
@@ -59,6 +77,57 @@ TEST(PrintItems, EnabledByPagesStepAndSelection) {
         EXPECT_EQ(s.MastReport, mast);
         EXPECT_TRUE(s.LightningReport);
     }
+}
+
+// On a design with nothing drawn each scheme and list command asks for no
+// printer and says why; with the network drawn, the network's commands
+// print and the head end's still say why.
+TEST_F(PrintTest, CommandsWithNothingToPrintSaySo) {
+    stampa.SelectedPage = [] { return AnsiString("Rete"); };
+    stampa.DrawSelection = [] { return TCellRect{5, 30, 7, 32}; };
+    TPrintDialog dialog;
+    struct Case {
+        void (TStampa::*command)(TPrintDialog*);
+        const char* message;
+        bool printsOnceDrawn;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {&TStampa::PrintNetworkSchemeCommand, "La rete non ha componenti da stampare.", true},
+        {&TStampa::PrintHeadEndSchemeCommand, "La testa non ha componenti da stampare.", false},
+        {&TStampa::PrintNetworkListCommand, "La rete non ha componenti da elencare.", true},
+        {&TStampa::PrintHeadEndListCommand, "La testa non ha componenti da elencare.", false},
+        {&TStampa::PrintSchemesAndListsCommand, "Né la rete né la testa hanno componenti da stampare.", true},
+        {&TStampa::PrintSelectedAreaCommand, "L'area selezionata non contiene nulla da stampare.", false},
+    };
+    // clang-format on
+    const TPrintContent none = stampa.Content();
+    EXPECT_FALSE(none.NetworkScheme || none.HeadEndScheme || none.NetworkList || none.HeadEndList ||
+                 none.Schemes || none.SelectedArea);
+    for (bool drawn : {false, true}) {
+        if (drawn) AddCell(project.NetworkGrid, 14, "PRESA", 1);  // on square (1, 2)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.message) + (drawn ? " (network drawn)" : ""));
+            Application->Script().Reset();
+            Printer()->ClearDocuments();
+            Application->Script().AnswerPrintDialog(true);
+            (stampa.*c.command)(&dialog);
+            auto& script = Application->Script();
+            if (drawn && c.printsOnceDrawn) {
+                EXPECT_TRUE(script.MessageBoxes.empty());
+                EXPECT_EQ(Printer()->Documents().size(), 1u);
+                continue;
+            }
+            EXPECT_TRUE(script.Dialogs.empty());
+            EXPECT_TRUE(Printer()->Documents().empty());
+            ASSERT_EQ(script.MessageBoxes.size(), 1u);
+            EXPECT_EQ(script.MessageBoxes[0].Text, c.message);
+        }
+    }
+    const TPrintContent some = stampa.Content();
+    EXPECT_TRUE(some.NetworkScheme && some.NetworkList && some.Schemes);
+    EXPECT_FALSE(some.HeadEndScheme || some.HeadEndList || some.SelectedArea);
+    Application->Script().Reset();
 }
 
 class PrintCommandsTest : public PrintTest {

@@ -140,13 +140,12 @@ TEST_F(TwelveFloors, PrintedCellsApartOnEveryTablePage) {
             for (const AnsiString& t : pages[p]->Texts()) all += t + "\n";
         }
         EXPECT_EQ(found, "");
-        // The compressed lists are one list of both grids.
-        const std::vector<const char*> lists =
-            compressed ? std::vector<const char*>{"Tipologia del materiale della rete e della testata"}
-                       : std::vector<const char*>{"Tipologia del materiale della rete",
-                                                  "Tipologia del materiale della testata"};
-        for (const char* title : lists)
-            EXPECT_NE(all.find(std::string(title) + "\n"), std::string::npos) << title;
+        // Network and head end are one list, as the options open ("Rete e
+        // testa unite"), full or compressed: every page of it carries the
+        // joined title, none the title of one grid.
+        EXPECT_NE(all.find("Tipologia del materiale della rete e della testata\n"), std::string::npos);
+        for (const char* title : {"Tipologia del materiale della rete", "Tipologia del materiale della testata"})
+            EXPECT_EQ(all.find(std::string(title) + "\n"), std::string::npos) << title;
         for (const char* title :
              {"Preventivo di spesa", "Capitolato", "Totale:", "Separazioni tra le prese [dB]", "P48 - P47",
               "Segnali minimi e massimi ammessi all'uscita del terminale di testa e ottenibili alle prese "

@@ -447,6 +447,71 @@ TEST(QtControls, ComboAndListChoicesFireTheirEventsOnce) {
     EXPECT_GT(s.list->TopIndex, 0);
 }
 
+// The chosen items of a list, as "2 3 4".
+std::string ChosenItems(const TListBox* list) {
+    std::string chosen;
+    for (int i = 0; i < list->Items->Count(); ++i)
+        if (list->IsSelected(i)) chosen += (chosen.empty() ? "" : " ") + std::to_string(i);
+    return chosen;
+}
+
+// A list of several choices takes the person's clicks as every desktop list
+// does: Shift+click chooses the run from the item last clicked alone (or
+// with Ctrl) to the one clicked, Ctrl+click toggles one item, Ctrl+Shift+click
+// adds the run to what is chosen; the arrows choose one item, Shift+arrows
+// the run from the anchor.
+TEST(QtControls, ShiftClickSelectsARunFromTheAnchor) {
+    SampleForm s;
+    s.list->MultiSelect = true;
+    s.form->Show();
+    Settle();
+    int clicks = 0;
+    s.list->OnClick = [&](TObject*) { ++clicks; };
+    QWidget* list = WidgetOf(s.list);
+    // Where the item is shown now: the arrows scroll the list to their item.
+    auto at = [&](int item) {
+        const TRect r = s.list->ItemRect(item);
+        return QPoint(20, (r.Top + r.Bottom) / 2);
+    };
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const struct {
+        int item;  // -1: a key
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        const char* chosen;
+        int current;
+    } steps[] = {
+        {2, {}, Qt::Key_unknown, "2", 2},
+        {5, shift, Qt::Key_unknown, "2 3 4 5", 5},
+        {0, shift, Qt::Key_unknown, "0 1 2", 0},
+        {6, ctrl, Qt::Key_unknown, "0 1 2 6", 6},
+        {4, ctrl | shift, Qt::Key_unknown, "0 1 2 4 5 6", 4},
+        {5, shift, Qt::Key_unknown, "5 6", 5},
+        {-1, shift, Qt::Key_Down, "6", 6},
+        {-1, shift, Qt::Key_Down, "6 7", 7},
+        {-1, {}, Qt::Key_Down, "8", 8},
+        {-1, shift, Qt::Key_Up, "7 8", 7},
+        {3, {}, Qt::Key_unknown, "3", 3},
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++n));
+        const int before = clicks;
+        if (step.item >= 0)
+            QTest::mouseClick(list, Qt::LeftButton, step.modifiers, at(step.item));
+        else
+            QTest::keyClick(list, step.key, step.modifiers);
+        Settle();
+        EXPECT_EQ(ChosenItems(s.list), step.chosen);
+        EXPECT_EQ(s.list->ItemIndex, step.current);
+        EXPECT_EQ(clicks, before + 1);
+    }
+    const QImage image = list->grab().toImage();
+    EXPECT_TRUE(image.save(QString::fromStdString(qttest::Artefact("qt-list-shift-click.png"))));
+    // The chosen item is drawn in the highlight, the others are not.
+    EXPECT_NE(image.pixel(at(3).x() + 100, at(3).y()), image.pixel(at(4).x() + 100, at(4).y()));
+}
+
 // A disabled list, and a list inside a disabled group, take no click, no
 // wheel and no popup request, and show their items greyed.
 TEST(QtControls, ADisabledListTakesNoMouseAndShowsGreyItems) {

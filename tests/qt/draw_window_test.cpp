@@ -17,6 +17,7 @@
 #include "cells/head_end.h"
 #include "cells/outlets.h"
 #include "cells/taps.h"
+#include "document/copy_buffer.h"
 #include "document/grid.h"
 #include "platform/comctrls.h"
 #include "platform/forms.h"
@@ -254,6 +255,168 @@ TEST(QtDrawWindow, EditsWithTheMouseBandsSurviveRepaintsAndThePopupUndoes) {
     EXPECT_EQ(g->Signs->Count(), 1);
     QImage after = qttest::WindowOf(p.form.get())->grab().toImage();
     ASSERT_TRUE(after.save(QString::fromStdString(qttest::Artefact("draw-window-edited.png"))));
+    p.window->Palette = nullptr;
+}
+
+// Every square's cell (and the cable crossing it), to see that a command
+// left the drawing's cells as they were.
+std::vector<const TCella*> CellsOf(const TGridData& g) {
+    std::vector<const TCella*> cells;
+    for (int32_t c = 0; c < g.Columns; ++c)
+        for (int32_t r = 0; r < g.Rows; ++r)
+            if (const TCella* cell = g.CellAt(c, r)) {
+                cells.push_back(cell);
+                if (cell->Overlay) cells.push_back(cell->Overlay);
+            }
+    return cells;
+}
+
+// The edit popup opened with the right button at a square; the item of that
+// caption clicked.
+void ChooseFromPopup(DrawForm& p, QPoint at, const QString& caption) {
+    qttest::WhenMenuShown([caption](QMenu* menu) {
+        for (QAction* a : menu->actions())
+            if (a->text() == caption) {
+                EXPECT_TRUE(a->isEnabled()) << caption.toStdString();
+                if (!a->isEnabled()) break;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        ADD_FAILURE() << "no enabled \"" << caption.toStdString() << "\" to click";
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, p.Widget()->mapToGlobal(at));
+    QApplication::sendEvent(p.Widget(), &event);
+    Settle();
+}
+
+// A line drawn across outlet P1 and clicked where it crosses P1: the line is
+// chosen alone, the cursor keeps its square, and Canc, "&Elimina" and
+// "&Taglia" take the line and no cell; the undo gives back the line alone.
+TEST(QtDrawWindow, SignOverACellIsTakenAloneByCancEliminaAndTaglia) {
+    enum class TCommand { Canc, Elimina, Taglia };
+    const struct {
+        TCommand command;
+        const char* name;
+        const char* undo;
+    } cases[] = {
+        {TCommand::Canc, "Canc", "&Annulla elimina"},
+        {TCommand::Elimina, "&Elimina", "&Annulla elimina"},
+        {TCommand::Taglia, "&Taglia", "&Annulla taglia"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawForm p;
+        TStandInPalette palette;
+        p.window->Palette = &palette;
+        TGridData* g = p.grid.get();
+        p.form->Show();
+        p.window->TopRow = 0;
+        p.window->LeftCol = 10;
+        Settle();
+        const TCella* outlet = g->CellAt(16, 4);
+        ASSERT_NE(dynamic_cast<const TPresaD*>(outlet), nullptr);
+        const std::vector<const TCella*> cells = CellsOf(*g);
+
+        // The line, corner to corner through P1's square.
+        palette.Tool = ToolLine;
+        palette.Graphic = clBlue;
+        palette.Width = 2;
+        p.Press(p.Middle(15, 3));
+        p.MoveHeld(p.Middle(16, 4));
+        p.MoveHeld(p.Middle(17, 5));
+        p.Release(p.Middle(17, 5));
+        Settle();
+        ASSERT_EQ(g->Signs->Count(), 1);
+
+        // The cursor on an empty square, then the click on the line over P1.
+        palette.Tool = ToolArrow;
+        QTest::mouseClick(p.Widget(), Qt::LeftButton, {}, p.Middle(12, 8));
+        Settle();
+        ASSERT_EQ(p.window->Col.Get(), 12);
+        ASSERT_EQ(p.window->Row.Get(), 8);
+        EXPECT_TRUE(p.window->SelectedSigns.Empty());
+        QTest::mouseClick(p.Widget(), Qt::LeftButton, {}, p.Middle(16, 4));
+        Settle();
+        ASSERT_EQ(p.window->SelectedSigns.Count(), 1);
+        EXPECT_EQ(p.window->Col.Get(), 12);
+        EXPECT_EQ(p.window->Row.Get(), 8);
+        EXPECT_TRUE(p.window->Selection.Get() == (TGridRect{12, 8, 12, 8}));
+        ASSERT_TRUE(p.Shot().save(QString::fromStdString(qttest::Artefact("sign-over-a-cell-chosen.png"))));
+
+        switch (c.command) {
+        case TCommand::Canc: QTest::keyClick(p.Widget(), Qt::Key_Delete); break;
+        case TCommand::Elimina: ChooseFromPopup(p, p.Middle(16, 4), "&Elimina"); break;
+        case TCommand::Taglia: ChooseFromPopup(p, p.Middle(16, 4), "&Taglia"); break;
+        }
+        Settle();
+        EXPECT_EQ(g->Signs->Count(), 0);
+        EXPECT_EQ(g->CellAt(16, 4), outlet);
+        EXPECT_EQ(CellsOf(*g), cells);
+        EXPECT_TRUE(p.window->SelectedSigns.Empty());
+        ASSERT_TRUE(p.Shot().save(QString::fromStdString(qttest::Artefact("sign-over-a-cell-taken.png"))));
+        if (c.command == TCommand::Taglia) {
+            // The buffer holds the line alone; pasted elsewhere it lies over
+            // the drawing and takes no cell away.
+            EXPECT_EQ(g->CopyBuffer->SignCount(), 1);
+            EXPECT_EQ(g->CopyBuffer->CellCount(), 0);
+        }
+
+        ChooseFromPopup(p, p.Middle(12, 8), c.undo);
+        EXPECT_EQ(g->Signs->Count(), 1);
+        EXPECT_EQ(g->CellAt(16, 4), outlet);
+        EXPECT_EQ(CellsOf(*g), cells);
+
+        if (c.command == TCommand::Taglia) {
+            ChooseFromPopup(p, p.Middle(14, 4), "&Incolla");
+            EXPECT_EQ(g->Signs->Count(), 2);
+            EXPECT_EQ(CellsOf(*g), cells);
+        }
+        p.window->Palette = nullptr;
+    }
+}
+
+// The block and the cursor still take cells: a block dragged over P1 and the
+// square beside it takes both outlets and the line crossing them; the cursor
+// on a cell with no sign chosen takes that cell.
+TEST(QtDrawWindow, SignOverACellGoesWithTheBlockDraggedOverIt) {
+    DrawForm p;
+    TStandInPalette palette;
+    p.window->Palette = &palette;
+    TGridData* g = p.grid.get();
+    p.form->Show();
+    p.window->TopRow = 0;
+    p.window->LeftCol = 10;
+    Settle();
+    palette.Tool = ToolLine;
+    p.Press(p.Middle(16, 4) + QPoint(-12, 0));
+    p.MoveHeld(p.Middle(17, 4) + QPoint(12, 0));
+    p.Release(p.Middle(17, 4) + QPoint(12, 0));
+    Settle();
+    ASSERT_EQ(g->Signs->Count(), 1);
+
+    palette.Tool = ToolArrow;
+    // The drag starts on an empty square below and ends on P1's right neighbour.
+    p.Press(p.Middle(16, 6));
+    p.MoveHeld(p.Middle(16, 5));
+    p.MoveHeld(p.Middle(17, 4));
+    p.Release(p.Middle(17, 4));
+    Settle();
+    EXPECT_TRUE(p.window->Selection.Get() == (TGridRect{16, 4, 17, 6}));
+    QTest::keyClick(p.Widget(), Qt::Key_Delete);
+    Settle();
+    EXPECT_EQ(g->CellAt(16, 4), nullptr);
+    EXPECT_EQ(g->CellAt(17, 4), nullptr);
+    EXPECT_EQ(g->Signs->Count(), 0);
+
+    // Outlet P4 at (13, 4), with no sign on its square.
+    ASSERT_NE(g->CellAt(13, 4), nullptr);
+    QTest::mouseClick(p.Widget(), Qt::LeftButton, {}, p.Middle(13, 4));
+    Settle();
+    EXPECT_TRUE(p.window->Selection.Get() == (TGridRect{13, 4, 13, 4}));
+    QTest::keyClick(p.Widget(), Qt::Key_Delete);
+    Settle();
+    EXPECT_EQ(g->CellAt(13, 4), nullptr);
     p.window->Palette = nullptr;
 }
 

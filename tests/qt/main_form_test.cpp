@@ -521,17 +521,24 @@ TEST(QtMainForm, ASelectedRectangleGoesWithEliminaAndWithCancAndComesBack) {
     tool("BArrow");
     ASSERT_EQ(form.Palette->CurrentTool(), ToolArrow);
 
-    // Selected on its outline; the arrows then take the selected square
-    // inside it, clear of the outline.
+    // Selected on its outline, the cursor keeping its square inside the
+    // rectangle (where the drawing started, or where the arrows left it);
+    // the arrows then take the selected square further inside, clear of
+    // the outline.
     auto select = [&] {
+        const int32_t col = window->Col, row = window->Row;
+        ASSERT_GE(col, c0);
+        ASSERT_LE(col, c0 + 2);
         QTest::mouseClick(view, Qt::LeftButton, {}, middle(c0, r0));
         Settle();
         ASSERT_TRUE(window->SelectedSigns.Contains(rectangle));
+        ASSERT_EQ(window->Col.Get(), col);
+        ASSERT_EQ(window->Row.Get(), row);
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down})
             QTest::keyClick(view, key);
         Settle();
-        ASSERT_EQ(window->Selection.Get().Left, c0 + 2);
-        ASSERT_EQ(window->Selection.Get().Top, r0 + 2);
+        ASSERT_EQ(window->Selection.Get().Left, col + 2);
+        ASSERT_EQ(window->Selection.Get().Top, row + 2);
         ASSERT_TRUE(window->SelectedSigns.Contains(rectangle));
     };
     auto backAsItWas = [&] {

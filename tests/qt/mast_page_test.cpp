@@ -91,6 +91,41 @@ TEST(QtMastPage, TheSizingFormShowsTheDefaultTubes) {
     EXPECT_FALSE(globals.Settings().String("TronchiSel").empty());
 }
 
+// In the list of tubes Shift+click chooses the run from the tube clicked
+// before to this one, Ctrl+click adds one tube and Ctrl+Shift+click adds a
+// run; "Rimuovi" follows (one tube chosen).
+TEST(QtMastPage, ShiftClickSelectsARunOfTubes) {
+    ScopedGlobals globals;
+    TDatiAutSost form(nullptr);
+    std::vector<std::string> seen;
+    qttest::WhenInFront(&form, [&] {
+        Settle();
+        TListBox* tubes = form.ListTronchi;
+        QWidget* list = WidgetOf(tubes);
+        ASSERT_NE(list, nullptr);
+        auto click = [&](int item, Qt::KeyboardModifiers modifiers) {
+            const TRect r = tubes->ItemRect(item);
+            QTest::mouseClick(list, Qt::LeftButton, modifiers, QPoint(r.Left + 20, (r.Top + r.Bottom) / 2));
+            Settle();
+            std::string chosen;
+            for (int i = 0; i < tubes->Items->Count(); ++i)
+                if (tubes->IsSelected(i)) chosen += (chosen.empty() ? "" : " ") + std::to_string(i);
+            seen.push_back(chosen + (form.ButtonRimuovi->Enabled ? " Rimuovi" : ""));
+        };
+        click(1, Qt::NoModifier);
+        click(4, Qt::ShiftModifier);
+        click(9, Qt::ControlModifier);
+        click(11, Qt::ControlModifier | Qt::ShiftModifier);
+        const QImage shot = WindowOf(&form)->grab().toImage();
+        EXPECT_TRUE(shot.save(QString::fromStdString(qttest::Artefact("mast-sizing-shift-click.png"))));
+        click(2, Qt::ShiftModifier);
+        QTest::mouseClick(WindowOf(form.ButtonAnnulla), Qt::LeftButton);
+    });
+    form.ShowModal();
+    const std::vector<std::string> expected = {"1 Rimuovi", "1 2 3 4", "1 2 3 4 9", "1 2 3 4 9 10 11", "2 3 4 5 6 7 8 9"};
+    EXPECT_EQ(seen, expected);
+}
+
 // The sections grid typed into with real keys: every value stays in the cell
 // it was typed into, the grid never scrolls (row "1°" and "d [mm]" stay,
 // no row "3°" with two sections), Tab walks d, s, l of the sections shown

@@ -322,6 +322,30 @@ TEST_F(QtPrintDocumentsTest, PreviewBreaksListAndEstimatePagesWhereThePdfDoes) {
     bitmap->Canvas->SetEngine(nullptr);
 }
 
+// The material list of network and head end joined, full and compressed,
+// printed to PDF through the print options: every page of it carries the
+// joined title.
+TEST_F(QtPrintDocumentsTest, CombinedListTitlesOnEveryPdfPage) {
+    TDatiStampa options(nullptr);
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "full");
+        options.SelectChannelCalculationsOnly();
+        options.CMateriale->Checked = options.CMRete->Checked = options.CMTesta->Checked = true;
+        options.CMUnite->Checked = true;
+        options.CCompresso->Checked = compressed;
+        const std::string file =
+            qttest::Artefact(compressed ? "print-joined-list-compressed.pdf" : "print-joined-list.pdf");
+        const int pages = PrintChosenToPdf(options, file);
+        EXPECT_GE(pages, compressed ? 1 : 2);  // the compressed list fits one page
+        for (int page = 1; page <= pages; ++page) {
+            const std::string text = qttest::Collapsed(PdfText(file, page));
+            EXPECT_NE(text.find("Tipologia del materiale della rete e della testata"), std::string::npos)
+                << "page " << page << "\n" << text;
+        }
+        EXPECT_NE(PdfText(file).find("Amplificatore da palo 35 dB"), std::string::npos);
+    }
+}
+
 QImage Grab(TControl* c) {
     QWidget* w = qttest::WindowOf(c);
     return w ? w->grab().toImage() : QImage();
