@@ -159,11 +159,16 @@ TEST_F(ComponentDataGrids, TheEightColumnGridOffersSatellitePlansAndTheirChannel
     EXPECT_EQ(g8.Cell(4, 1), row0.signalType == SignalDigital ? "D" : "A");
     g8.Combo->OnExit(g8.Combo);
 
-    // A frequency typed over the channel's: the row names no plan's channel.
+    // A frequency typed over the channel's and taken: the row names no
+    // plan's channel; only typed (it may yet be refused or taken back with
+    // Esc), the row keeps its plan.
     EXPECT_TRUE(Select(g8, 2, 1));
     g8.SetEditText(2, 1, g8.Cell(2, 1));  // unchanged text
+    g8.OnCellTaken(&g8, 2, 1, g8.Cell(2, 1));
     EXPECT_EQ(g8.Cell(0, 1), sat->name);
     g8.SetEditText(2, 1, "11000");
+    EXPECT_EQ(g8.Cell(0, 1), sat->name);
+    g8.OnCellTaken(&g8, 2, 1, "11000");
     EXPECT_EQ(g8.Cell(0, 1), "(Nessuna)");
 
     // A new plan empties the channel.
