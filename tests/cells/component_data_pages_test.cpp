@@ -3,6 +3,8 @@
 // choices in them change.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <memory>
 #include <vector>
 
@@ -319,9 +321,10 @@ TEST_F(ComponentDataModules, AConverterPageShowsItsModuleAndStoresTheIfIfRule) {
         EXPECT_FALSE(d.PlanCombo[2]->Visible);
         EXPECT_TRUE(d.ChannelMin[2]->Visible);
 
-        d.ChannelMin[1]->Text = "950";
-        d.ChannelMax[1]->Text = "2150";
-        d.ChannelMin[2]->Text = "1000";
+        // Edges typed by the person, taken by "Ok".
+        for (auto [edit, typed] : {std::pair{d.ChannelMin[1], "950"}, std::pair{d.ChannelMax[1], "2150"},
+                                   std::pair{d.ChannelMin[2], "1000"}})
+            edit->UserSet(edit->Text, AnsiString(typed));
         d.EditDescrizioneModulo->Text = "Una descrizione troppo lunga";
         d.EditBlocchi->Text = "4,7";
         d.ButtonOk->Click();
