@@ -93,6 +93,12 @@ TDatiComponenti::TDatiComponenti(TComponent* owner) : TForm(owner) {
     BuildCommercial();
     BuildAuxArticles();
     BuildLibrary();
+    // The edits of the signal table and of the module tabs are the cells of
+    // a table, its read-only band header and captions too: Invio there
+    // takes what was typed and the form stays.
+    for (TWinControl* table : {static_cast<TWinControl*>(GroupSegnali), static_cast<TWinControl*>(TabModuli)})
+        for (int i = 0; i < table->ControlCount(); ++i)
+            if (auto* cell = dynamic_cast<TEdit*>(table->Controls(i))) cell->TableCell = true;
 
     ButtonAnnulla = Make<TButton>(this, this, 607, 540, 75, 25);
     ButtonAnnulla->Caption = "Annulla";
@@ -650,3 +656,14 @@ void TDatiComponenti::ReadFormInto(TCella& cell) {
 }
 
 void TDatiComponenti::CancelClick(TObject*) { ModalResult = mrCancel; }
+
+AnsiString TDatiComponenti::ValuePlaceName(int r, int c) const {
+    const AnsiString caption = Trim(RowCaption[r]->Text);
+    const AnsiString band = Trim(BandCell[0][c]->Text);
+    // The band as the header above the column names it; a hidden header
+    // names none (a module tab shows the header of no band).
+    if (BandCell[0][c]->Visible && !band.empty()) return caption + ", " + band;
+    int shown = 0;
+    for (const TEdit* edit : ValueEdit[r]) shown += edit->Visible ? 1 : 0;
+    return shown <= 1 ? caption : caption + ", colonna " + IntToStr(c + 1);
+}

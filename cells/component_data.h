@@ -185,6 +185,7 @@ public:
     static void AddChannelsInRange(TComboBox* combo, const TCanalizzazione* plan, float from, float to);
     void Grid8SelectCell(int col, int row, bool& canSelect);
     void Grid8SetEditText(int col, int row, const AnsiString& value);
+    void Grid8CellTaken(int col, int row, const AnsiString& value);
     void Grid8ComboChange();
     void Grid5SelectCell(int col, int row, bool& canSelect);
     void Grid5SetEditText(int col, int row, const AnsiString& value);
@@ -454,6 +455,10 @@ private:
     void DeclarePlaces();
     // The value edits of row r follow the row's caption.
     void DeclareValueRow(int r);
+    // A value edit as the messages name it: its row's caption, then its
+    // band as the header shows it (none when the header is hidden and the
+    // row shows that one edit only).
+    AnsiString ValuePlaceName(int r, int c) const;
     void WireLibraryHandlers();
     TLibreria* ChosenLibrary() const;
     bool auxCodeChosen_[2] = {false, false};

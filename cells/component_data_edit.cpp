@@ -31,14 +31,18 @@ TCanalizzazione* PlanNamed(const AnsiString& name) {
 
 void TDatiComponenti::WireEditHandlers() {
     for (int i = 0; i < DialogChannelRows; ++i) {
-        ChannelMin[i]->OnChange = [this, i](TObject*) { ChannelEdgeChange(i); };
-        ChannelMax[i]->OnChange = [this, i](TObject*) { ChannelEdgeChange(i); };
+        // An edge typed is the row's own once taken: a refused text, or
+        // one taken back with Esc, leaves the row's plan and channel.
+        ChannelMin[i]->OnTaken = [this, i](TObject*) { ChannelEdgeChange(i); };
+        ChannelMax[i]->OnTaken = [this, i](TObject*) { ChannelEdgeChange(i); };
         ChannelCombo[i]->OnEnter = [this, i](TObject*) { ChannelComboEnter(i); };
         ChannelCombo[i]->OnChange = [this, i](TObject*) { ChannelComboChange(i); };
         PlanCombo[i]->OnChange = [this, i](TObject*) { PlanComboChange(i); };
     }
-    EditArea->OnChange = Handler(this, &TDatiComponenti::AreaChange);
-    EditSpinta->OnChange = Handler(this, &TDatiComponenti::ThrustChange);
+    // So with the wind data: what a typed area or thrust clears goes only
+    // when the figure is taken.
+    EditArea->OnTaken = Handler(this, &TDatiComponenti::AreaChange);
+    EditSpinta->OnTaken = Handler(this, &TDatiComponenti::ThrustChange);
     ComboVelocita->OnChange = Handler(this, &TDatiComponenti::WindSpeedChange);
     EditPrezzo->OnExit = Handler(this, &TDatiComponenti::PriceExit);
     ComboValuta->OnEnter = Handler(this, &TDatiComponenti::CurrencyEnter);

@@ -126,6 +126,9 @@ void TDatiComponenti::BuildChannelGrids() {
     GridCanali8->OnSetEditText = [this](TObject*, int col, int row, const AnsiString& value) {
         Grid8SetEditText(col, row, value);
     };
+    GridCanali8->OnCellTaken = [this](TObject*, int col, int row, const AnsiString& value) {
+        Grid8CellTaken(col, row, value);
+    };
     GridCanali8->Combo->OnChange = [this](TObject*) { Grid8ComboChange(); };
     GridCanali8->OnCheckText = [this](int col, int row, const AnsiString& text) -> AnsiString {
         if (col == G8Plan) return PlanRefusal(row, text, false);
@@ -243,13 +246,17 @@ void TDatiComponenti::Grid8SelectCell(int col, int row, bool& canSelect) {
 
 void TDatiComponenti::Grid8SetEditText(int col, int row, const AnsiString& value) {
     TComboStringGrid* grid = GridCanali8;
-    if (row < 1 || row >= grid->RowCount) return;
-    if ((col == G8Low || col == G8High) && value != grid->TextBeforeEdit) {
-        grid->SetCell(G8Plan, row, NoPlan);
-    } else if (col == G8Signal) {
-        const AnsiString kind = SignalKind(value);
-        if (kind != value) grid->SetCell(G8Signal, row, kind);
-    }
+    if (row < 1 || row >= grid->RowCount || col != G8Signal) return;
+    const AnsiString kind = SignalKind(value);
+    if (kind != value) grid->SetCell(G8Signal, row, kind);
+}
+
+void TDatiComponenti::Grid8CellTaken(int col, int row, const AnsiString& value) {
+    // Edges of its own take the channel off its plan: only once they are
+    // taken, so that a refused or cancelled figure leaves the row whole.
+    TComboStringGrid* grid = GridCanali8;
+    if (row < 1 || row >= grid->RowCount || (col != G8Low && col != G8High)) return;
+    if (value != grid->TextBeforeEdit) grid->SetCell(G8Plan, row, NoPlan);
 }
 
 void TDatiComponenti::Grid8ComboChange() {

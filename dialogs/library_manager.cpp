@@ -122,7 +122,9 @@ TGestioneLibrerie::TGestioneLibrerie(TComponent* owner) : TForm(owner) {
     Grid->OnMouseDown = Handler(this, &TGestioneLibrerie::GridMouseDown);
     Grid->OnSelectCell = Handler(this, &TGestioneLibrerie::GridSelectCell);
     Grid->OnGetEditText = Handler(this, &TGestioneLibrerie::GridGetEditText);
-    Grid->OnSetEditText = Handler(this, &TGestioneLibrerie::GridSetEditText);
+    // A row is marked changed once a typed text is taken: a refused one,
+    // or one taken back with Esc, leaves the row as it was.
+    Grid->OnCellTaken = Handler(this, &TGestioneLibrerie::GridSetEditText);
     Grid->OnKeyDown = Handler(this, &TGestioneLibrerie::GridKeyDown);
     Grid->OnDblClick = Handler(this, &TGestioneLibrerie::GridDblClick);
 

@@ -99,7 +99,13 @@ void TTabControl::SelectByUser(int index) { UserSet(TabIndex, index); }
 void TTabControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (button == mbLeft) {
         int index = IndexOfTabAt(x, y);
-        if (index >= 0 && index != TabIndex) SelectByUser(index);
+        if (index >= 0 && index != TabIndex) {
+            // What was typed on the tab shown is taken before another tab
+            // is shown (its controls may lie inside the tab control and
+            // keep the keyboard): a refused text keeps the tab.
+            if (TCustomForm* form = GetParentForm(this); form && !form->CommitTypedPlaces()) return;
+            SelectByUser(index);
+        }
     }
     TCustomControl::MouseDown(button, shift, x, y);
 }

@@ -593,8 +593,13 @@ AnsiString TCustomGrid::CellRefusal(int col, int row, const AnsiString& text) {
 
 bool TCustomGrid::CommitEditedCell(bool quietly) {
     if (RefusingTyped() || destroying_ || !EditChanged() || !Showing()) return true;
-    const AnsiString refusal = CellRefusal(editCol_, editRow_, editor_->Text);
-    if (refusal.empty()) return true;
+    const AnsiString text = editor_->Text;
+    const AnsiString refusal = CellRefusal(editCol_, editRow_, text);
+    if (refusal.empty()) {
+        editStart_ = text;
+        if (OnCellTaken) OnCellTaken(this, editCol_, editRow_, text);
+        return true;
+    }
     if (quietly) return false;
     return RefuseTyped(refusal, [this] { CancelEdit(); });
 }
@@ -663,7 +668,7 @@ void TCustomGrid::DoExit() {
 }
 
 bool TCustomGrid::WantsKey(WORD key) const {
-    return (key == VK_TAB && Options->Contains(goTabs)) || (key == VK_RETURN && Options->Contains(goEditing));
+    return (key == VK_TAB && Options->Contains(goTabs)) || key == VK_RETURN;
 }
 
 void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
@@ -706,9 +711,9 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
         return;
     case VK_RETURN:
         // Invio takes the cell's text and stays in the grid: it is never
-        // the form's default button here.
-        if (!Options->Contains(goEditing)) return;
+        // the form's default button here, on a cell no one types in either.
         key = 0;
+        if (!Options->Contains(goEditing)) return;
         if (!CommitEditedCell()) return;
         if (EditorMode && !Options->Contains(goAlwaysShowEditor))
             HideEditor();

@@ -135,6 +135,10 @@ public:
     TNotifyEvent OnTopLeftChanged;
     TGetEditEvent OnGetEditText;
     TSetEditEvent OnSetEditText;
+    // The text typed in the open editor is taken (CommitEditedCell): what
+    // follows from a typed value for the rest of the row is done here, so
+    // that a refused text or one taken back with Esc changes nothing else.
+    TSetEditEvent OnCellTaken;
 
     // The cell's rectangle in client coordinates (without its grid lines);
     // empty when the cell is not in view.
@@ -178,11 +182,11 @@ public:
     // Empty when the text may become the cell's; else the message that
     // refuses it (the cell's rule).
     virtual AnsiString CellRefusal(int col, int row, const AnsiString& text);
-    // Checks the text typed in the open editor: true when taken, or when
-    // nothing was typed; a refused text gives the cell back the text it had
-    // when the editor opened on it, the person is told why and the keyboard
-    // comes back to the cell. Leaving the cell or the grid, Invio and the
-    // form's OK call it.
+    // Checks the text typed in the open editor: true when taken (OnCellTaken;
+    // Esc then goes back no further), or when nothing was typed; a refused
+    // text gives the cell back the text it had when the editor opened on it,
+    // the person is told why and the keyboard comes back to the cell.
+    // Leaving the cell or the grid, Invio and the form's OK call it.
     // `quietly`: a refused text is only kept from going further (the grid
     // left for a button that cancels the form).
     bool CommitEditedCell(bool quietly = false);

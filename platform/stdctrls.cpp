@@ -211,10 +211,18 @@ bool TCustomEdit::CommitTyped(bool quietly) {
     const AnsiString refusal = HeldRule().Refusal(PlaceName(), text);
     if (refusal.empty()) {
         taken_ = text;
+        if (OnTaken) OnTaken(this);
         return true;
     }
     if (quietly) return false;
     return RefuseTyped(refusal, [this] { Text = taken_; });
+}
+
+bool TCustomEdit::TakeBackTyped() {
+    if (destroying_ || ReadOnly || Text.Get() == taken_) return false;
+    Text = taken_;
+    SelectAll();
+    return true;
 }
 
 void TCustomEdit::TakeKeyboardBack() {
@@ -278,6 +286,11 @@ void TCustomEdit::KeyDown(WORD& key, TShiftState shift) {
         // Invio takes the text first: refused, the key goes no further; in
         // a table of edits it stays in the cell.
         if (!CommitTyped() || TableCell) key = 0;
+        break;
+    case VK_ESCAPE:
+        // A text typed and not yet taken comes back first; the form's
+        // "Annulla" is the Esc after it.
+        if (TakeBackTyped()) key = 0;
         break;
     case VK_DELETE: {
         if (ReadOnly) return;

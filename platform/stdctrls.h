@@ -65,6 +65,11 @@ public:
     TProperty<bool> AutoSelect{this, TPropId::None, true};
     TProperty<bool> HideSelection{this, TPropId::None, true};
     TNotifyEvent OnChange;
+    // A text the person changed is taken (CommitTyped): what follows from a
+    // typed value (a row's plan no longer matching its typed edges) is done
+    // here, so that a refused text or one taken back with Esc leaves
+    // nothing else changed.
+    TNotifyEvent OnTaken;
 
     // Characters of Text.
     virtual int GetTextLen() const;
@@ -94,9 +99,13 @@ public:
     // button that cancels the form).
     bool CommitTyped(bool quietly = false);
     bool CommitPlace() override { return CommitTyped(); }
-    // A cell of a table made of edits: Invio takes its text and the
-    // keyboard stays here (it is not the form's default button).
+    // A cell of a table made of edits (read-only ones too): Invio takes its
+    // text and the keyboard stays here (it is not the form's default button).
     bool TableCell = false;
+    // Esc takes back a text typed since the last one taken (TakenText) and
+    // the form stays; with nothing to take back the key is the form's
+    // ("Annulla").
+    bool TakeBackTyped();
 
     void KeyDown(WORD& key, TShiftState shift) override;
     void KeyPress(char& key) override;

@@ -20,6 +20,13 @@ protected:
     ScopedComponentDialog dialog;
     TDatiComponenti& f = dialog.Get();
 
+    // What the person types in an edit, and the text then taken (as
+    // leaving the edit, Invio or "Ok" take it).
+    static void Typed(TEdit* edit, const char* text) { edit->UserSet(edit->Text, AnsiString(text)); }
+    static void TypedAndTaken(TEdit* edit, const char* text) {
+        Typed(edit, text);
+        edit->OnTaken(edit);
+    }
     // What the person types or picks in a combo.
     static void Type(TComboBox* combo, const char* text) { combo->UserSet(combo->Text, AnsiString(text)); }
     static void Pick(TComboBox* combo, const char* text) {
@@ -39,8 +46,12 @@ TEST_F(ComponentDataEditTest, ChannelRowsFollowPlanChannelAndTypedEdges) {
         EXPECT_EQ(f.ChannelMax[row]->Text.Get(), "478");
         EXPECT_EQ(f.PlanCombo[row]->Text.Get(), "Europa");  // the writes start no handler
 
-        // A typed edge: the row no longer names a channel of a plan.
-        f.ChannelMax[row]->Text = "480";
+        // A typed edge: once taken, the row no longer names a channel of a
+        // plan; only typed, it may yet be refused or taken back.
+        Typed(f.ChannelMax[row], "480");
+        EXPECT_EQ(f.PlanCombo[row]->Text.Get(), "Europa");
+        EXPECT_EQ(f.ChannelCombo[row]->Text.Get(), "21");
+        f.ChannelMax[row]->OnTaken(f.ChannelMax[row]);
         EXPECT_EQ(f.PlanCombo[row]->Text.Get(), "(Nessuna)");
         EXPECT_EQ(f.ChannelCombo[row]->Text.Get(), "");
         EXPECT_EQ(f.ChannelCombo[row]->Items->Count(), 0);
@@ -60,7 +71,7 @@ TEST_F(ComponentDataEditTest, ChannelRowsFollowPlanChannelAndTypedEdges) {
     // While the form fills, typed edges leave plan and channel alone.
     Type(f.PlanCombo[0], "Europa");
     f.Updating = true;
-    f.ChannelMin[0]->Text = "12";
+    TypedAndTaken(f.ChannelMin[0], "12");
     f.Updating = false;
     EXPECT_EQ(f.PlanCombo[0]->Text.Get(), "Europa");
 }
@@ -68,14 +79,17 @@ TEST_F(ComponentDataEditTest, ChannelRowsFollowPlanChannelAndTypedEdges) {
 TEST_F(ComponentDataEditTest, WindDataKeepsEitherAreaOrThrustAndSpeed) {
     f.EditSpinta->Text = "120";
     Pick(f.ComboVelocita, "150");
-    f.EditArea->Text = "0,5";
+    // A typed area clears thrust and speed once it is taken.
+    Typed(f.EditArea, "0,5");
+    EXPECT_EQ(f.EditSpinta->Text.Get(), "120");
+    f.EditArea->OnTaken(f.EditArea);
     EXPECT_EQ(f.EditSpinta->Text.Get(), "");
     EXPECT_EQ(f.ComboVelocita->Text.Get(), "");
 
-    f.EditSpinta->Text = "90";
+    TypedAndTaken(f.EditSpinta, "90");
     EXPECT_EQ(f.EditArea->Text.Get(), "");
 
-    f.EditArea->Text = "0,7";
+    TypedAndTaken(f.EditArea, "0,7");
     Pick(f.ComboVelocita, "130");
     EXPECT_EQ(f.EditArea->Text.Get(), "");
     EXPECT_EQ(f.ComboVelocita->Text.Get(), "130");
@@ -91,7 +105,7 @@ TEST_F(ComponentDataEditTest, WindDataKeepsEitherAreaOrThrustAndSpeed) {
     f.Updating = false;
     // An emptied area clears nothing.
     f.EditSpinta->Text = "40";
-    f.EditArea->Text = "";
+    TypedAndTaken(f.EditArea, "");
     EXPECT_EQ(f.EditSpinta->Text.Get(), "40");
 }
 

@@ -3,6 +3,8 @@
 // choices in them change.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <memory>
 #include <vector>
 
@@ -159,11 +161,16 @@ TEST_F(ComponentDataGrids, TheEightColumnGridOffersSatellitePlansAndTheirChannel
     EXPECT_EQ(g8.Cell(4, 1), row0.signalType == SignalDigital ? "D" : "A");
     g8.Combo->OnExit(g8.Combo);
 
-    // A frequency typed over the channel's: the row names no plan's channel.
+    // A frequency typed over the channel's and taken: the row names no
+    // plan's channel; only typed (it may yet be refused or taken back with
+    // Esc), the row keeps its plan.
     EXPECT_TRUE(Select(g8, 2, 1));
     g8.SetEditText(2, 1, g8.Cell(2, 1));  // unchanged text
+    g8.OnCellTaken(&g8, 2, 1, g8.Cell(2, 1));
     EXPECT_EQ(g8.Cell(0, 1), sat->name);
     g8.SetEditText(2, 1, "11000");
+    EXPECT_EQ(g8.Cell(0, 1), sat->name);
+    g8.OnCellTaken(&g8, 2, 1, "11000");
     EXPECT_EQ(g8.Cell(0, 1), "(Nessuna)");
 
     // A new plan empties the channel.
@@ -314,9 +321,10 @@ TEST_F(ComponentDataModules, AConverterPageShowsItsModuleAndStoresTheIfIfRule) {
         EXPECT_FALSE(d.PlanCombo[2]->Visible);
         EXPECT_TRUE(d.ChannelMin[2]->Visible);
 
-        d.ChannelMin[1]->Text = "950";
-        d.ChannelMax[1]->Text = "2150";
-        d.ChannelMin[2]->Text = "1000";
+        // Edges typed by the person, taken by "Ok".
+        for (auto [edit, typed] : {std::pair{d.ChannelMin[1], "950"}, std::pair{d.ChannelMax[1], "2150"},
+                                   std::pair{d.ChannelMin[2], "1000"}})
+            edit->UserSet(edit->Text, AnsiString(typed));
         d.EditDescrizioneModulo->Text = "Una descrizione troppo lunga";
         d.EditBlocchi->Text = "4,7";
         d.ButtonOk->Click();

@@ -81,11 +81,13 @@ protected:
             if (form.Grid->Cells[4][r] == code) return r;
         return -1;
     }
-    // Types a text into a cell of the current row as the in-place editor does.
+    // Types a text into a cell of the current row as the in-place editor
+    // does, and the text is taken.
     void Type(int col, const std::string& text) {
         form.Grid->Col = col;
         form.Grid->GetEditText(col, form.Grid->Row);
         form.Grid->SetEditText(col, form.Grid->Row, text);
+        form.Grid->OnCellTaken(form.Grid, col, form.Grid->Row, text);
     }
     // Codes and prices of the library on file.
     std::string OnFile() {

@@ -172,7 +172,8 @@ TEST_F(NumericPlaces, OkButtonClickedAfterABadTextIsNotObeyed) {
 }
 
 TEST_F(NumericPlaces, CancelLeavesWithoutAWord) {
-    // Esc, or one press onto "Annulla" from the edit or from the grid's
+    // Esc takes back the text typed in the place, and the form stays; Esc
+    // again, or one press onto "Annulla" from the edit or from the grid's
     // editor: the form is cancelled at once, and no message is shown.
     for (int how = 0; how < 3; ++how) {
         Application->Script().MessageBoxes.clear();
@@ -185,10 +186,15 @@ TEST_F(NumericPlaces, CancelLeavesWithoutAWord) {
             form->Tabella->Row = 1;
             form->TypeText("-5");
         }
-        if (how == 0)
+        if (how == 0) {
             form->SendKey(VK_ESCAPE);
-        else
+            EXPECT_EQ(form->ModalResult.Get(), mrNone);
+            EXPECT_EQ(form->Diametro->Text.Get(), "28");
+            EXPECT_EQ(form->FocusedControl(), form->Diametro);
+            form->SendKey(VK_ESCAPE);
+        } else {
             form->BAnnulla->ClickAt(3, 3);
+        }
         EXPECT_TRUE(Boxes().empty()) << how << ": " << Boxes().front().Text;
         EXPECT_EQ(form->ModalResult.Get(), mrCancel) << how;
         if (how < 2) {

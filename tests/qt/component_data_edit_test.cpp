@@ -54,9 +54,14 @@ TEST(QtComponentDataEdit, AnAntennasWindDataAndCurrencyFollowTheWidgets) {
         QLineEdit* thrust = LineOf(f.EditSpinta);
         ASSERT_NE(area, nullptr);
         ASSERT_NE(thrust, nullptr);
+        // What a typed figure clears goes once the figure is taken (Tab);
+        // a text taken back or refused would leave it.
         TypeInto(area, "0,5");
+        EXPECT_EQ(thrust->text(), "80");
+        QTest::keyClick(area, Qt::Key_Tab);
         EXPECT_EQ(thrust->text(), "");
         TypeInto(thrust, "120");
+        QTest::keyClick(thrust, Qt::Key_Tab);
         EXPECT_EQ(area->text(), "");
         auto* speed = qobject_cast<QComboBox*>(WindowOf(f.ComboVelocita));
         ASSERT_NE(speed, nullptr);

@@ -59,8 +59,13 @@ TEST(QtLibraryManager, TypedPriceIsWrittenWhenTheRowIsLeft) {
     ASSERT_EQ(grid->Row, 1);
     ASSERT_NE(line, nullptr);
     QTest::keyClicks(line, "99,75");
+    // Typed, the price is not yet the row's (Esc or a refusal could take it
+    // back); Invio takes it and marks the row changed.
+    EXPECT_EQ(grid->Cells[0][1], "");
+    QTest::keyClick(line, Qt::Key_Return);
+    qttest::Settle();
     EXPECT_EQ(grid->Cells[0][1], "*");
-    QTest::keyClick(line, Qt::Key_Down);
+    QTest::keyClick(qttest::KeyTarget(WindowOf(form.get())), Qt::Key_Down);
     qttest::Settle();
     EXPECT_EQ(grid->Row, 2);
     EXPECT_EQ(grid->Cells[0][1], "");

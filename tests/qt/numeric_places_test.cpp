@@ -13,7 +13,11 @@
 #include <ostream>
 #include <string>
 
+#include "cells/active_filters.h"
 #include "cells/factory.h"
+#include "cells/sources.h"
+#include "core/channel_plans.h"
+#include "core/globals.h"
 #include "document/grid.h"
 #include "platform/numeric_places.h"
 #include "platform/stdctrls.h"
@@ -23,6 +27,41 @@
 
 namespace {
 
+// A satellite converter's first output carries a list of channels: one of
+// the plan "Eutelsat 13E", so that the walk sees a plan and a description in
+// the row of the edges it types in.
+void SatelliteChannelRow(TCella& cell) {
+    auto& sat = dynamic_cast<TSat&>(cell);
+    TCanalizzazione* plan = Canalizzazioni->Find("Eutelsat 13E");
+    ASSERT_NE(plan, nullptr);
+    ASSERT_GE(plan->IndexOf("112"), 0);
+    const TDatiCanalizzazione& row = plan->Row(plan->IndexOf("112"));
+    TCanale channel;
+    channel.name = "112";
+    channel.plan = plan;
+    channel.freqLow = row.lowEdge;
+    channel.freqHigh = row.highEdge;
+    channel.label = row.satelliteName;
+    sat.UseSatBands[0] = 0;
+    sat.OutputChannels[0]->Insert(channel);
+}
+
+// A head-end module's channel rows on channel 25 of "Europa": the walk sees
+// the plan and the channel beside the edges it types in.
+void EuropaChannelRows(TCella& cell) {
+    TModuloFiltro& module = dynamic_cast<TFiltroAttivo&>(cell).Module();
+    const TCanalizzazione* plan = CanalizzazioneEuropa;
+    ASSERT_NE(plan, nullptr);
+    ASSERT_GE(plan->IndexOf("25"), 0);
+    const TDatiCanalizzazione& row = plan->Row(plan->IndexOf("25"));
+    for (size_t slot = 0; slot < module.slotPlan.size(); ++slot) {
+        module.slotPlan[slot] = CanalizzazioneEuropa;
+        module.slotName[slot] = "25";
+        module.slotLow[slot] = row.lowEdge;
+        module.slotHigh[slot] = row.highEdge;
+    }
+}
+
 // A component whose data form is walked: a kind of form of its own (the
 // numeric places differ from kind to kind).
 struct TComponentForm {
@@ -31,6 +70,7 @@ struct TComponentForm {
     int code;
     int gridKind;
     int inputs, through, outputs;
+    void (*prepare)(TCella&) = nullptr;  // data the form opens on
 };
 
 std::ostream& operator<<(std::ostream& out, const TComponentForm& form) { return out << form.name; }
@@ -39,7 +79,7 @@ const TComponentForm ComponentForms[] = {
     {"FinalAmplifierOnHeadEnd", "amplificatore finale in testa", CodeAmplificatoreAt, GridHeadEnd, 1, 0, 1},
     {"RegulatedAmplifier", "amplificatore regolato", CodeAmplificatoreRegolato, GridNetwork, 1, 0, 1},
     {"PassThroughOutlet", "presa passante", CodePassThroughOutlet, GridNetwork, 1, 1, 1},
-    {"LnbConverter", "convertitore LNB", CodeSat, GridHeadEnd, 0, 0, 4},
+    {"LnbConverter", "convertitore LNB", CodeSat, GridHeadEnd, 0, 0, 4, SatelliteChannelRow},
     {"Antenna", "antenna", CodeAntenna, GridNetwork, 0, 0, 1},
     {"Amplifier", "amplificatore", CodeAmplificatore, GridNetwork, 1, 1, 1},
     {"LevellingAmplifier", "amplificatore livellatore", CodeAmplificatoreA, GridHeadEnd, 1, 1, 1},
@@ -50,10 +90,10 @@ const TComponentForm ComponentForms[] = {
     {"Termination", "chiusura", CodeTermination, GridNetwork, 1, 1, 1},
     {"Filter", "filtro passa basso", CodeFiltroPB, GridNetwork, 1, 1, 1},
     {"Mixer", "miscelatore", CodeMiscelatore, GridHeadEnd, 1, 1, 1},
-    {"ActiveFilter", "filtro attivo", CodeFiltroAT, GridHeadEnd, 1, 1, 1},
-    {"Modulator", "modulatore", CodeModulatore, GridHeadEnd, 1, 1, 1},
-    {"ChannelConverter", "convertitore di canale", CodeConvertitore, GridHeadEnd, 1, 1, 1},
-    {"AgcFilter", "filtro CAG", CodeFiltroCAG, GridHeadEnd, 1, 1, 1},
+    {"ActiveFilter", "filtro attivo", CodeFiltroAT, GridHeadEnd, 1, 1, 1, EuropaChannelRows},
+    {"Modulator", "modulatore", CodeModulatore, GridHeadEnd, 1, 1, 1, EuropaChannelRows},
+    {"ChannelConverter", "convertitore di canale", CodeConvertitore, GridHeadEnd, 1, 1, 1, EuropaChannelRows},
+    {"AgcFilter", "filtro CAG", CodeFiltroCAG, GridHeadEnd, 1, 1, 1, EuropaChannelRows},
     {"Dish", "parabola", CodeParabola, GridHeadEnd, 1, 1, 1},
     {"IntegratedHeadEnd", "centrale integrata", CodeCentraleIntegrata, GridHeadEnd, 1, 1, 1},
 };
@@ -62,21 +102,53 @@ class QtComponentDataPlaces : public ::testing::TestWithParam<TComponentForm> {}
 
 }  // namespace
 
+// A click on a tab of a tab control.
+void ClickTab(TTabControl* tabs, int index) {
+    const TRect r = tabs->TabRect(index);
+    QTest::mouseClick(qttest::WidgetOf(tabs), Qt::LeftButton, {},
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    qttest::Settle();
+}
+
+// One view of the form walked: its places, then Invio on its read-only cells.
+void WalkView(TDatiComponenti& form, const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::vector<TNumericPlace> places = form.NumericPlaces();
+    qttest::ExpectEveryPlaceDeclared(form, name);
+    qttest::WalkNumericPlaces(form, name, places, form.ButtonOk);
+    qttest::PressInvioOnReadOnlyCells(form, name, places);
+}
+
 // The component's data form, opened as the person opens it, walked place by
-// place; "Annulla" closes it.
+// place in every view a person can bring up: each tab of a head-end
+// module's form, and a satellite converter's channels and bands ("Cambia
+// canali"); "Annulla" closes it.
 TEST_P(QtComponentDataPlaces, EveryNumericPlaceRefusesWhatItCannotHold) {
     const TComponentForm& kind = GetParam();
     qttest::TComponentFixture fixture;
     TGridData grid{nullptr, 75, 75, kind.gridKind};
     std::unique_ptr<TCella> cell(NewCella(&grid, kind.code, 4, 4, kind.inputs, kind.through, kind.outputs));
     ASSERT_NE(cell, nullptr);
+    if (kind.prepare) kind.prepare(*cell);
     cell->Described = 1;
     TDatiComponenti& form = fixture.Form();
     qttest::WhenInFront(&form, [&] {
         qttest::Settle();
-        qttest::ExpectEveryPlaceDeclared(form, kind.name);
-        qttest::WalkNumericPlaces(form, kind.name, form.NumericPlaces(), form.ButtonOk);
-        form.ButtonAnnulla->Click();
+        WalkView(form, kind.name);
+        if (form.TabModuli->Visible.Get()) {
+            const int shown = form.TabModuli->TabIndex;
+            for (int tab = 0; tab < form.TabModuli->Tabs->Count(); ++tab) {
+                if (tab == shown || !form.Visible.Get()) continue;
+                ClickTab(form.TabModuli, tab);
+                WalkView(form, std::string(kind.name) + ", " + form.TabModuli->Tabs->Strings(tab));
+            }
+        }
+        if (form.ButtonCambiaCanali->Visible.Get() && form.Visible.Get()) {
+            QTest::mouseClick(qttest::WidgetOf(form.ButtonCambiaCanali), Qt::LeftButton);
+            qttest::Settle();
+            WalkView(form, std::string(kind.name) + ", dopo \"Cambia canali\"");
+        }
+        if (form.Visible.Get()) form.ButtonAnnulla->Click();
     });
     cell->OpenDataDialog();
 }

@@ -38,6 +38,30 @@ AnsiString PlaceText(const TNumericPlace& place) {
     return place.Grid->GetEditText(place.Col, place.Row);
 }
 
+// What the row of the place shows, cell by cell: the grid's row; for an
+// edit, every edit and list shown beside it on its line (a channel row's
+// edges, channel and plan; a value row's caption). A refused text, or one
+// taken back with Esc, leaves all of it as it was.
+std::vector<std::string> RowTexts(const TNumericPlace& place) {
+    std::vector<std::string> row;
+    if (place.Grid) {
+        if (auto* strings = dynamic_cast<TStringGrid*>(place.Grid))
+            for (int c = 0; c < strings->ColCount; ++c) row.push_back(strings->Cell(c, place.Row));
+        return row;
+    }
+    const TWinControl* parent = place.Edit->Parent;
+    if (!parent) return row;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (!c->Visible.Get() || c->Top.Get() != place.Edit->Top.Get()) continue;
+        if (auto* edit = dynamic_cast<TCustomEdit*>(c))
+            row.push_back(edit->Text.Get());
+        else if (auto* list = dynamic_cast<TComboBox*>(c))
+            row.push_back(list->Text.Get());
+    }
+    return row;
+}
+
 // The line a person's keys reach at the place: the edit, or the open
 // editor of the grid's cell.
 QLineEdit* PlaceLine(const TNumericPlace& place) {
@@ -157,7 +181,7 @@ void Leave(QLineEdit* line, TLeave how, TControl* pressOk) {
 // the place and the text, the value before kept, the keyboard back at the
 // place, the form open. False when the walk cannot go on with this form.
 bool RefusedOnce(TCustomForm& form, const TNumericPlace& place, const std::string& text, TLeave how,
-                 TControl* pressOk, const AnsiString& before) {
+                 TControl* pressOk, const AnsiString& before, const std::vector<std::string>& rowBefore) {
     SCOPED_TRACE("\"" + text + "\" left by " + LeaveName(how));
     BoxWatch boxes;
     QLineEdit* line = Reach(form, place);
@@ -180,6 +204,7 @@ bool RefusedOnce(TCustomForm& form, const TNumericPlace& place, const std::strin
     const std::string said = place.Name + ": \"" + text + "\" non è ammesso";
     EXPECT_NE(boxes.Texts.front().find(said), std::string::npos) << boxes.Texts.front() << "\nwanted: " << said;
     EXPECT_EQ(PlaceText(place), before);
+    EXPECT_EQ(RowTexts(place), rowBefore) << "the row of the place";
     EXPECT_TRUE(back) << "the keyboard is not back at the place; it is at " << Where(form);
     if (!form.Visible.Get()) {
         ADD_FAILURE() << "the form closed";
@@ -190,6 +215,56 @@ bool RefusedOnce(TCustomForm& form, const TNumericPlace& place, const std::strin
 
 // A figure the place takes: 1 where it may, else the least.
 double ValidFigure(const TNumberRule& rule) { return std::max(rule.Least(), std::min(rule.Greatest(), 1.0)); }
+
+// A figure the place takes, written otherwise than the text it holds.
+std::string OtherValidFigure(const TNumberRule& rule, const AnsiString& before) {
+    for (const double figure : {ValidFigure(rule), rule.Least(), rule.Greatest()})
+        if (NumberText(figure) != before) return NumberText(figure);
+    return NumberText(ValidFigure(rule));
+}
+
+// A figure the place would take, typed and then taken back with Esc: no
+// word, the value before back, its row whole, the keyboard still at the
+// place, the form open.
+bool TakenBackByEsc(TCustomForm& form, const TNumericPlace& place, const AnsiString& before,
+                    const std::vector<std::string>& rowBefore) {
+    SCOPED_TRACE("a figure taken back with Esc");
+    BoxWatch boxes;
+    QLineEdit* line = Reach(form, place);
+    if (!line) return false;
+    const std::string figure = OtherValidFigure(place.Rule, before);
+    if (!Typeable(line, figure)) return true;
+    if (!Type(line, figure)) return false;
+    QTest::keyClick(line, Qt::Key_Escape);
+    const bool back = WaitUntil([&] { return PlaceText(place) == before || !form.Visible.Get(); });
+    Settle();
+    if (!form.Visible.Get() || form.ModalResult.Get() != mrNone) {
+        ADD_FAILURE() << "Esc with \"" << figure << "\" typed closed the form";
+        return false;
+    }
+    EXPECT_TRUE(back) << "the place holds \"" << PlaceText(place) << "\"";
+    EXPECT_EQ(PlaceText(place), before);
+    EXPECT_EQ(RowTexts(place), rowBefore) << "the row of the place";
+    EXPECT_TRUE(boxes.Texts.empty()) << ::testing::PrintToString(boxes.Texts);
+    EXPECT_TRUE(KeyboardAt(place)) << "the keyboard is not at the place; it is at " << Where(form);
+    return true;
+}
+
+// The edits of a parent that holds a cell of a table: the table's other
+// cells, captions and headers included.
+void TableEditsWithin(const TWinControl* parent, std::vector<TCustomEdit*>& edits) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        auto* edit = dynamic_cast<TCustomEdit*>(parent->Controls(i));
+        if (edit && !dynamic_cast<TInplaceEdit*>(edit)) edits.push_back(edit);
+    }
+}
+
+// Whether a control and all its parents are shown and enabled.
+bool Reachable(const TControl* control) {
+    for (const TControl* c = control; c; c = c->Parent)
+        if (!c->Visible.Get() || !c->Enabled.Get()) return false;
+    return true;
+}
 
 // A figure just beyond the greatest.
 double BeyondGreatest(const TNumberRule& rule) { return rule.Greatest() + 1; }
@@ -205,11 +280,13 @@ void WalkNumericPlaces(TCustomForm& form, const std::string& formName, const std
     for (const TNumericPlace& place : places) {
         SCOPED_TRACE("place: " + place.Name);
         const AnsiString before = PlaceText(place);
+        const std::vector<std::string> rowBefore = RowTexts(place);
+        if (!TakenBackByEsc(form, place, before, rowBefore)) return;
         std::vector<std::string> bad = {"abc", NumberText(BeyondGreatest(place.Rule))};
         if (place.Rule.Least() >= 0) bad.push_back("-5");
         for (const std::string& text : bad)
             for (TLeave how : leaves)
-                if (!RefusedOnce(form, place, text, how, pressOk, before)) return;
+                if (!RefusedOnce(form, place, text, how, pressOk, before, rowBefore)) return;
         // A valid figure is taken, with no word.
         const double valid = ValidFigure(place.Rule);
         BoxWatch boxes;
@@ -229,6 +306,46 @@ void WalkNumericPlaces(TCustomForm& form, const std::string& formName, const std
             ADD_FAILURE() << "the form closed";
             return;
         }
+    }
+}
+
+void PressInvioOnReadOnlyCells(TCustomForm& form, const std::string& formName,
+                               const std::vector<TNumericPlace>& places) {
+    SCOPED_TRACE("form: " + formName);
+    // The read-only cells of the tables of edits the places lie in.
+    std::vector<TCustomEdit*> edits;
+    std::vector<const TWinControl*> tables;
+    for (const TNumericPlace& place : places)
+        if (place.Edit && place.Edit->TableCell && place.Edit->Parent &&
+            std::find(tables.begin(), tables.end(), place.Edit->Parent) == tables.end()) {
+            tables.push_back(place.Edit->Parent);
+            TableEditsWithin(place.Edit->Parent, edits);
+        }
+    for (TCustomEdit* edit : edits) {
+        if (!edit->ReadOnly.Get() || !Reachable(edit) || !WidgetOf(edit)) continue;
+        SCOPED_TRACE("read-only cell \"" + edit->Text.Get() + "\"");
+        Reactivate(form);
+        if (!WaitUntil([&] { return WindowOf(&form)->isActiveWindow(); })) {
+            ADD_FAILURE() << "the form is not the active window";
+            return;
+        }
+        BoxWatch boxes;
+        QWidget* line = WidgetOf(edit);
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        if (!WaitUntil([&] { return QApplication::focusWidget() == line; })) {
+            ADD_FAILURE() << "a click on the cell does not give it the keyboard; it is at " << Where(form);
+            continue;
+        }
+        const AnsiString text = edit->Text.Get();
+        QTest::keyClick(line, Qt::Key_Return);
+        Settle();
+        if (!form.Visible.Get() || form.ModalResult.Get() != mrNone) {
+            ADD_FAILURE() << "Invio on the read-only cell closed the form";
+            return;
+        }
+        EXPECT_EQ(edit->Text.Get(), text);
+        EXPECT_TRUE(boxes.Texts.empty()) << ::testing::PrintToString(boxes.Texts);
+        EXPECT_EQ(QApplication::focusWidget(), line) << "the keyboard left the cell for " << Where(form);
     }
 }
 
