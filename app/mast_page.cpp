@@ -24,7 +24,7 @@ const char* const ModeDiameter = "Diametro";
 const char* const ModeArea = "Area";
 const char* const ModeForce = "Forza";
 const char* const ColumnHints[] = {"Diametro tra 25 e 102 mm", "Sezione tra 2 e 6 mm",
-                                   "Lunghezza tra .5 e 6 m"};
+                                   "Lunghezza tra 0,5 e 6 m"};
 // What the antenna's figures may be: a dish of 10 cm to 5 m, an area of
 // wind up to 100 mq, a thrust up to 100 kN; empty is no value.
 TNumberRule DishDiameterRule() { return TNumberRule::Decimal(10, 500, 2, "cm").OrEmpty(); }
@@ -189,9 +189,9 @@ TPaginaSostegno::TPaginaSostegno(TComponent* owner) : TPanel(owner) {
     GridTronchi->Cells[2][0] = "s [mm]";
     GridTronchi->Cells[3][0] = "  l [m]";
     for (int r = 1; r <= MastSections; ++r) GridTronchi->Cells[0][r] = std::to_string(r) + "°";
-    // The cells show two decimals; an empty cell is a section without that measure.
+    // An empty cell is a section without that measure.
     for (int measure : {MastMeasureDiameter, MastMeasureThickness, MastMeasureLength})
-        GridTronchi->ColumnHolds(measure + 1, MastSectionRule(measure, 2).OrEmpty());
+        GridTronchi->ColumnHolds(measure + 1, MastSectionRule(measure).OrEmpty());
     GridTronchi->OnSelectCell = Handler(this, &TPaginaSostegno::GridSelectCell);
     GridTronchi->OnSetEditText = Handler(this, &TPaginaSostegno::GridSetEditText);
     GridTronchi->OnKeyDown = Handler(this, &TPaginaSostegno::GridKeyDown);

@@ -23,6 +23,8 @@ constexpr const char* LevellingCaptions[6] = {
 };
 // The levelling amplifier shows its output level before its noise figure.
 constexpr int32_t LevellingOrder[10] = {0, 1, 2, 3, 5, 4, -1, -1, -1, -1};
+// Its seventh line, shown with the other amplifiers' seven, shows no column.
+constexpr int32_t LevellingUnusedLine = 6;
 // The wide-band amplifier shows its columns in the amplifier's line order.
 constexpr int32_t WideBandOrder[10] = {5, 6, 0, 4, 1, 2, 3, -1, -1, -1};
 // Its band columns of the satellite bands are hidden.
@@ -96,7 +98,16 @@ TCellDescription TAmplificatoreA::Describe() const {
     TCellDescription d = TAmplificatore::Describe();
     d.Sheet.RowCaptions = {};
     for (int32_t j = 0; j < 6; ++j) d.Sheet.RowCaptions[static_cast<size_t>(j)] = LevellingCaptions[j];
+    // No caption left over from the form's last component on a line that
+    // holds nothing.
+    d.Sheet.RowCaptions[static_cast<size_t>(LevellingUnusedLine)] = "";
     return d;
+}
+
+void TAmplificatoreA::FinishDataForm(TDatiComponenti& form) {
+    // The fill leaves the line empty and the read skips it: a value typed
+    // there would be lost, so it takes none.
+    for (TEdit* edit : form.ValueEdit[LevellingUnusedLine]) edit->Enabled = false;
 }
 
 void TAmplificatoreA::FillDataDialogDefault(TDatiComponenti* dialog) {

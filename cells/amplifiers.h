@@ -161,6 +161,8 @@ public:
     void ConvertOldFlags(const uint8_t (&flags)[5]) override;
     // An amplifier's form with the levelling amplifier's row captions.
     TCellDescription Describe() const override;
+    // The seventh line holds no column of the table: it takes nothing.
+    void FinishDataForm(TDatiComponenti& form) override;
     void FillDataDialogDefault(TDatiComponenti* dialog) override;
     void ReadDataDialogDefault(TDatiComponenti* dialog) override;
     bool CheckData(const AnsiString& prefix) override;

@@ -463,6 +463,12 @@ void TDatiComponenti::ResetSections() {
          {CheckChiusuraDC, CheckAlimentaMontanti, CheckTrasferisce, CheckAmpliLinea, CheckTestaCalata})
         box->Visible = false;
     SetPortCaptions(PortCaptions[0], PortCaptions[1], PortCaptions[2]);
+    // A component may close places it holds nothing in; the next one
+    // starts with every place open.
+    for (auto& row : ValueEdit)
+        for (TEdit* edit : row) edit->Enabled = true;
+    EditDiametro->Enabled = true;
+    ComboVelocita->Enabled = true;
 }
 
 void TDatiComponenti::SetPortCaptions(const AnsiString& inputs, const AnsiString& through,
@@ -611,6 +617,8 @@ void TDatiComponenti::ResetPages() {
 void TDatiComponenti::FormShow(TObject*) {
     // A component whose outputs differ brought its per-output tables.
     DistinctOutputs = ModuleData;
+    // The price edit takes the decimals of the currency the fill named.
+    DeclarePrice();
     CopyDistinctRows();
     ResetPages();
     // The "Libreria" group starts on the first open library.

@@ -79,16 +79,18 @@ enum : int { SupplyReceives = 0, SupplyFeeds = 1, SupplyRefuses = 2 };
 enum : int { PortGroupInputs = 0, PortGroupThrough = 1, PortGroupTaps = 2 };
 
 // What the form's numeric places hold (component_data_places.cpp).
-// A frequency in MHz, empty for none.
-TNumberRule FrequencyRule();
-// A signal level in dB(µV), empty for none.
-TNumberRule SignalLevelRule();
+// A frequency in MHz to the decimals its place shows, empty for none.
+TNumberRule FrequencyRule(int decimals = 2);
+// A signal level in dB(µV) to the decimals its place shows, empty for none.
+TNumberRule SignalLevelRule(int decimals = 2);
 // A carrier-to-noise ratio in dB, empty for none.
 TNumberRule CarrierToNoiseRule();
 // A value of the signal table for the row's caption: frequencies, gain and
 // tilt settings, noise figures and other levels; empty (no value), "*"
 // (not handled) and "<" (as the band to the left) as the level codes allow.
 TNumberRule SignalTableRule(const AnsiString& rowCaption);
+// A price in a currency, to the decimals of the currency's mask; empty is 0.
+TNumberRule PriceRule(int currency);
 // A price as the price edit holds it: empty is 0.
 float PriceOf(const AnsiString& text);
 
@@ -459,6 +461,8 @@ private:
     // band as the header shows it (none when the header is hidden and the
     // row shows that one edit only).
     AnsiString ValuePlaceName(int r, int c) const;
+    // The price edit takes the decimals of the current currency.
+    void DeclarePrice();
     void WireLibraryHandlers();
     TLibreria* ChosenLibrary() const;
     bool auxCodeChosen_[2] = {false, false};

@@ -203,6 +203,7 @@ void TDatiComponenti::ConvertPrice(TObject*) {
                                 ApplicationTitle, MB_OK | MB_ICONWARNING);
     }
     CurrencyIndex = chosen;
+    DeclarePrice();
 }
 
 // ---------------------------------------------------------------- swap buttons

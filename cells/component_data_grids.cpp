@@ -119,7 +119,8 @@ void TDatiComponenti::BuildChannelGrids() {
     GridCanali8->ColumnHolds(G8Level, SignalLevelRule());
     GridCanali8->ColumnHolds(G8CN, CarrierToNoiseRule());
     for (int c = 0; c < G5Columns - 1; ++c) GridCanali5->ColumnHolds(c, TNumberRule::Text());
-    GridCanali5->ColumnHolds(G5Columns - 1, SignalLevelRule());
+    // The antenna shows its channels' levels to one decimal.
+    GridCanali5->ColumnHolds(G5Columns - 1, SignalLevelRule(1));
     GridCanali8->OnSelectCell = [this](TObject*, int col, int row, bool& can) {
         Grid8SelectCell(col, row, can);
     };

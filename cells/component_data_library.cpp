@@ -174,6 +174,7 @@ void TDatiComponenti::LibraryCodeChange(TObject*) {
     const bool updating = Updating;
     Updating = true;
     EditedCell->FillDataDialogDefault(this);
+    DeclarePrice();
     DistinctOutputs = ModuleData;
     CopyDistinctRows();
     if (ShowModuleTabs) {

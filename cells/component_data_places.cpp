@@ -6,22 +6,35 @@
 
 #include "cells/combo_string_grid.h"
 #include "cells/component_data.h"
+#include "core/options.h"
 
 namespace {
 
 // Frequencies reach the satellite bands' tens of GHz.
 constexpr double MaxFrequency = 100000;
 // Levels, gains and attenuations the level passes take, well clear of the
-// level codes below -500000.
+// level codes below -500000. None of them is below 0: a passive part only
+// attenuates, a gain is a gain, a C/N a ratio of a signal above its noise,
+// and the passes read a negative level or gain as one not given (an
+// antenna's or a converter's channel is "non specificato completamente", a
+// converter without gain has "Il guadagno non è stato specificato", a
+// module's negative level counts as 0); a person who types one is told at
+// once instead of later by the calculations.
 constexpr double MaxLevel = 200;
+// A cable's length in metres.
+constexpr double MaxLength = 200;
+// The greatest unit price whose last digit (cents, or whole lire) a float
+// keeps exactly: the price the form shows is the price the estimate bills.
+constexpr double MaxPriceCents = 99999.99;
+constexpr double MaxPriceWhole = 9999999;
 
 bool Contains(const AnsiString& text, const char* part) { return text.find(part) != AnsiString::npos; }
 
 }  // namespace
 
-TNumberRule FrequencyRule() { return TNumberRule::Decimal(0, MaxFrequency, 2, "MHz").OrEmpty(); }
+TNumberRule FrequencyRule(int decimals) { return TNumberRule::Decimal(0, MaxFrequency, decimals, "MHz").OrEmpty(); }
 
-TNumberRule SignalLevelRule() { return TNumberRule::Decimal(-MaxLevel, MaxLevel, 2, "dB").OrEmpty(); }
+TNumberRule SignalLevelRule(int decimals) { return TNumberRule::Decimal(0, MaxLevel, decimals, "dB").OrEmpty(); }
 
 TNumberRule CarrierToNoiseRule() { return TNumberRule::Decimal(0, MaxLevel, 2, "dB").OrEmpty(); }
 
@@ -29,12 +42,20 @@ TNumberRule SignalTableRule(const AnsiString& rowCaption) {
     TNumberRule rule;
     if (Contains(rowCaption, "MHz"))
         rule = TNumberRule::Decimal(0, MaxFrequency, 2, "MHz");
-    else if (rowCaption.rfind("Reg.", 0) == 0 || rowCaption.rfind("Cifra di rumore", 0) == 0)
-        // Gain and tilt settings and noise figures are never negative.
-        rule = TNumberRule::Decimal(0, MaxLevel, 2, "dB");
+    else if (Contains(rowCaption, "[m]"))
+        rule = TNumberRule::Decimal(0, MaxLength, 2, "m");
     else
-        rule = TNumberRule::Decimal(-MaxLevel, MaxLevel, 2, "dB");
+        // Gains, gain and tilt settings, attenuations, noise figures,
+        // levels and C/N: none is ever negative.
+        rule = TNumberRule::Decimal(0, MaxLevel, 2, "dB");
     return rule.OrEmpty().OrText("*").OrText("<");
+}
+
+TNumberRule PriceRule(int currency) {
+    // The decimals of the currency's mask: what the form shows, the file's
+    // float keeps and the estimate bills. A price is never rounded unseen.
+    const int decimals = TOpzioni::CurrencyDecimals(currency);
+    return TNumberRule::Decimal(0, decimals == 0 ? MaxPriceWhole : MaxPriceCents, decimals).OrEmpty();
 }
 
 float PriceOf(const AnsiString& text) {
@@ -70,8 +91,9 @@ void TDatiComponenti::DeclarePlaces() {
         ChannelMin[i]->Holds(FrequencyRule(), [this, i] { return Trim(ChannelCaption[i]->Text) + ", Min"; });
         ChannelMax[i]->Holds(FrequencyRule(), [this, i] { return Trim(ChannelCaption[i]->Text) + ", Max"; });
     }
-    EditFreqMin->Holds(FrequencyRule(), "Freq. gestibili, Min");
-    EditFreqMax->Holds(FrequencyRule(), "Freq. gestibili, Max");
+    // A module's handled frequencies show whole MHz: they take no decimal.
+    EditFreqMin->Holds(FrequencyRule(0), "Freq. gestibili, Min");
+    EditFreqMax->Holds(FrequencyRule(0), "Freq. gestibili, Max");
     EditLarghezza->Holds(FrequencyRule(), "Larg. banda blocco");
     EditBlocchi->Holds(TNumberRule::Whole(0, 1000).OrEmpty(), "Max. numero blocchi");
 
@@ -84,10 +106,12 @@ void TDatiComponenti::DeclarePlaces() {
     EditDiametro->Holds(TNumberRule::Decimal(0, 1000, 2, "cm").OrEmpty(), "Diametro");
     EditArea->Holds(TNumberRule::Decimal(0, 100, 2, "mq").OrEmpty(), "Area");
     EditSpinta->Holds(TNumberRule::Decimal(0, 100000, 2, "N").OrEmpty(), "Spinta vento");
-    EditPrezzo->Holds(TNumberRule::Decimal(0, 999999999, 3).OrEmpty(), "Prezzo");
+    DeclarePrice();
     EditInstallazione->Holds(TNumberRule::Whole(0, 100000, "min").OrEmpty(), "Installazione");
 
     // "Articoli ausiliari".
     for (int k = 0; k < 2; ++k)
         AuxQuantita[k]->Holds(TNumberRule::Decimal(0, 100000, 1).OrEmpty(), "Quantità, riga " + IntToStr(k + 1));
 }
+
+void TDatiComponenti::DeclarePrice() { EditPrezzo->Holds(PriceRule(CurrencyIndex), "Prezzo"); }

@@ -144,6 +144,12 @@ void TCella::FillDataDialog(TDatiComponenti* d, std::span<const int32_t> order) 
     d->EditNoteEst->Text = ExternalNotes;
     d->ComboConnettore->ItemIndex = ComboIndexOf(Choice1, d->ComboConnettore);
     d->ComboConnOut->ItemIndex = ComboIndexOf(Choice3, d->ComboConnOut);
+    // The mast line of antennas and dishes: the classes that hold its
+    // values fill them after this; nothing of the last component shown stays.
+    d->ComboForma->ItemIndex = -1;
+    for (TEdit* edit : {d->EditDiametro, d->EditArea, d->EditSpinta}) edit->Text = "";
+    d->ComboVelocita->ItemIndex = -1;
+    d->ComboVelocita->Text = "";
 
     // Check boxes: the class-dependent first box of "Dati elettrici", the
     // supply groups, the currents, the positions and the characteristics.

@@ -144,6 +144,11 @@ void TSat::FinishDataForm(TDatiComponenti& form) {
     for (int32_t j = SatLevelColumn; j <= SatGainColumn; ++j)
         for (int32_t c = 0; c <= SatGainSlot && c < DialogBandColumns; ++c)
             if (c <= LastTerrestrialCell || j != SatGainColumn) form.ValueEdit[j][c]->Visible = false;
+    // The converter keeps the area and the thrust of the dish's line; a
+    // diameter or a wind speed it has no place for: those two take nothing
+    // (empty since the fill, not another component's values).
+    form.EditDiametro->Enabled = false;
+    form.ComboVelocita->Enabled = false;
 }
 
 void TSat::FillDataDialogDefault(TDatiComponenti* dialog) {

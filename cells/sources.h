@@ -85,7 +85,8 @@ public:
     // "Convertitore Sat. ", "Sa"; a form page per output with its channels,
     // "Cambia canali" and "LNB Quad".
     TCellDescription Describe() const override;
-    // The satellite bands, and beside them the converter's gain.
+    // The satellite bands, and beside them the converter's gain; of the
+    // dish's line, area and thrust.
     void FinishDataForm(TDatiComponenti& form) override;
     void Load(TStream& stream, int32_t version) override;
     void Save(TStream& stream, int32_t version) override;

@@ -92,7 +92,7 @@ TDatiAutSost::TDatiAutSost(TComponent* owner) : TForm(owner) {
         label->Caption = captions[i];
         *edits[i] = MakeControl<TEdit>(this, GroupNuovo, 8 + 40 * i, 36, 33, 21);
         (*edits[i])->OnChange = Handler(this, &TDatiAutSost::EditChange);
-        (*edits[i])->Holds(MastSectionRule(measures[i], 1).OrEmpty(), captions[i]);
+        (*edits[i])->Holds(MastSectionRule(measures[i]).OrEmpty(), captions[i]);
     }
     ButtonAggiungi = MakeControl<TButton>(this, GroupNuovo, 8, 72, 75, 25);
     ButtonAggiungi->Caption = "Aggiungi";

@@ -215,7 +215,8 @@ void TDatiListino::ValutaChange(TObject*) {
 
 void TDatiListino::PrezzoExit(TObject*) {
     // A price its field does not take (only ever one the program wrote: a
-    // typed one is refused before the field is left) stays for "Ok" to name.
+    // typed one is refused before the field is left) stays for "Ok" to name;
+    // so does an empty one, never shown as a price of 0.
     if (!Prezzo->HeldRule().Accepts(Prezzo->Text)) return;
     Prezzo->Text = FormatFloat(TOpzioni::GetCurrencyFormat(CurrentCurrency), ReadAmount(Prezzo->Text));
 }

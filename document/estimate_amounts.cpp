@@ -86,6 +86,5 @@ TNumberRule EstimatePriceRule(int currency) {
 TNumberRule EstimateMinutesRule() { return TNumberRule::Whole(0, 99999, "min"); }
 
 TItemFigureRules ItemFigureRules(int currency) {
-    return {EstimateQuantityRule().OrEmpty(), EstimatePriceRule(currency).OrEmpty(),
-            EstimateMinutesRule().OrEmpty()};
+    return {EstimateQuantityRule(), EstimatePriceRule(currency), EstimateMinutesRule().OrEmpty()};
 }

@@ -36,8 +36,10 @@ double ReadAmount(const AnsiString& text);
 TNumberRule EstimateQuantityRule();
 TNumberRule EstimatePriceRule(int currency);
 TNumberRule EstimateMinutesRule();
-// The same for an item of the price list, whose fields may stay empty (no
-// quantity is one piece, no price or time is none), with the fields' names.
+// The same for an item of the price list, with the fields' names. Its
+// quantity and price are always typed: an empty one is refused, never taken
+// as one piece or as a price of 0. Its time may stay empty (an article of a
+// library without one): no time.
 struct TItemFigureRules {
     TNumberRule Quantity, Price, Minutes;
     static constexpr const char* QuantityName = "Quantità";

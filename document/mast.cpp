@@ -139,7 +139,10 @@ void TDatiAntenne::InsertAt(int position, std::unique_ptr<TDatiAntenna> item) {
     Items.insert(Items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
 }
 
-TNumberRule MastSectionRule(int measure, int decimals) {
+TNumberRule MastSectionRule(int measure) {
+    // One decimal in the mast page's table and in the sizing form alike: a
+    // section typed in either is listed and sized as typed.
+    constexpr int decimals = 1;
     switch (measure) {
     case MastMeasureDiameter: return TNumberRule::Decimal(25, 102, decimals, "mm");
     case MastMeasureThickness: return TNumberRule::Decimal(2, 6, decimals, "mm");

@@ -65,9 +65,10 @@ public:
 
 // What a section's measures may be where a person types them: the ranges
 // the mast page's hint line names ("Diametro tra 25 e 102 mm", "Sezione tra
-// 2 e 6 mm", "Lunghezza tra .5 e 6 m"), to the decimals the place shows.
+// 2 e 6 mm", "Lunghezza tra 0,5 e 6 m"), to one decimal: the sections the
+// sizing form lists show one, and the table takes what they show.
 enum : int { MastMeasureDiameter, MastMeasureThickness, MastMeasureLength };
-TNumberRule MastSectionRule(int measure, int decimals);
+TNumberRule MastSectionRule(int measure);
 
 struct TTroncoPalo {
     float Diameter = LevelNone;   // d, mm

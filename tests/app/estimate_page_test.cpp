@@ -343,10 +343,9 @@ TEST_F(EstimatePageTest, AddedItemFollowsTheRowsAndCountsItsLabour) {
 
 TEST_F(EstimatePageTest, RefusedItemsChangeNothing) {
     const std::string huge = "4" + std::string(38, '0');  // past the largest float
-    const char* const quantityAllows = "ammesso un numero da 0 a 99.999,9 con al più 1 decimale, oppure nulla "
-                                       "(nessun valore).";
-    const char* const priceAllows = "ammesso un numero da 0 a 99.999,99 con al più 2 decimali, oppure nulla "
-                                    "(nessun valore).";
+    // A quantity and a price are always typed: empty is refused too.
+    const char* const quantityAllows = "ammesso un numero da 0 a 99.999,9 con al più 1 decimale.";
+    const char* const priceAllows = "ammesso un numero da 0 a 99.999,99 con al più 2 decimali.";
     const char* const minutesAllows = "ammesso un numero intero da 0 a 99.999 min, oppure nulla (nessun valore).";
     struct Case {
         const char* code;
@@ -365,10 +364,13 @@ TEST_F(EstimatePageTest, RefusedItemsChangeNothing) {
          TCampoVoce::Quantita},
         {"NEW", "2 pz", "10", "15", std::string("Quantità: \"2 pz\" non è ammesso: ") + quantityAllows,
          TCampoVoce::Quantita},
+        {"NEW", "", "10", "15", std::string("Quantità: \"\" non è ammesso: ") + quantityAllows,
+         TCampoVoce::Quantita},
         {"NEW", "1", "dieci", "15", std::string("Prezzo: \"dieci\" non è ammesso: ") + priceAllows,
          TCampoVoce::Prezzo},
         {"NEW", "1", "-10,00", "15", std::string("Prezzo: \"-10,00\" non è ammesso: ") + priceAllows,
          TCampoVoce::Prezzo},
+        {"NEW", "1", "", "15", std::string("Prezzo: \"\" non è ammesso: ") + priceAllows, TCampoVoce::Prezzo},
         {"NEW", "1", "10", "n.d.",
          std::string("Installazione (min): \"n.d.\" non è ammesso: ") + minutesAllows, TCampoVoce::Installazione},
         {"NEW", "1", "10", "-15",
@@ -389,15 +391,11 @@ TEST_F(EstimatePageTest, RefusedItemsChangeNothing) {
         EXPECT_EQ(project.Estimate->Count(), 3);
         EXPECT_EQ(Cell(0, 4), "");
     }
-    // No quantity means one; no price or time, none.
+    // No time (an article of a library without one) is none.
     TVoceListino v = Item("X-2");
-    v.Quantity = "";
-    v.Price = "";
     v.Installation = "";
     EXPECT_EQ(page.ItemRefusal(v), "");
     ASSERT_TRUE(page.AddEstimateItem(v));
-    EXPECT_EQ(project.Estimate->Rows().back().Quantity, 1.0f);
-    EXPECT_EQ(project.Estimate->Rows().back().UnitPrice, 0.0f);
     EXPECT_EQ(project.Estimate->Rows().back().Minutes, 0.0f);
 }
 

@@ -207,7 +207,7 @@ TEST_F(MastPageTest, SectionsGrid) {
         const char* text;
     };
     for (Hint h : {Hint{1, "Diametro tra 25 e 102 mm"}, Hint{2, "Sezione tra 2 e 6 mm"},
-                   Hint{3, "Lunghezza tra .5 e 6 m"}}) {
+                   Hint{3, "Lunghezza tra 0,5 e 6 m"}}) {
         can = false;
         page.GridSelectCell(page.GridTronchi, h.col, 1, can);
         EXPECT_TRUE(can);

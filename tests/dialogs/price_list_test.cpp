@@ -139,13 +139,14 @@ TEST_F(PriceListTest, LibraryMadeLaterIsListedWhenLibrariesChange) {
 
 // An amount is written with the currency's mask on leaving the field; a text
 // that is no amount stays as typed, so that "A listino" names its fault
-// instead of adding a price the person did not type.
+// instead of adding a price the person did not type; no price stays empty,
+// not a price of 0.
 TEST_F(PriceListTest, PriceIsFormattedOnLeavingIt) {
     const std::string huge = "4" + std::string(38, '0');
     struct Case {
         std::string typed;
         std::string shown;
-    } cases[] = {{"1234,5", "1.234,50"}, {" 7 ", "7,00"},    {"", "0,00"},
+    } cases[] = {{"1234,5", "1.234,50"}, {" 7 ", "7,00"},    {"", ""},
                  {"-10", "-10"},         {"dieci", "dieci"}, {huge, huge}};
     for (const Case& c : cases) {
         form.CurrentCurrency = CurrencyEuro;

@@ -395,8 +395,7 @@ TEST_F(QtEstimatePage, PriceListKeepsItsEntriesAfterARefusal) {
         tab();
         ASSERT_TRUE(qttest::WaitUntil([&] { return boxes.Texts.size() == 1; }));
         EXPECT_EQ(boxes.Texts[0],
-                  "Quantità: \"abc\" non è ammesso: ammesso un numero da 0 a 99.999,9 con al più 1 decimale, "
-                  "oppure nulla (nessun valore).");
+                  "Quantità: \"abc\" non è ammesso: ammesso un numero da 0 a 99.999,9 con al più 1 decimale.");
         ASSERT_TRUE(qttest::WaitUntil([&] { return listino.Quantita->Focused(); }));
         EXPECT_EQ(listino.Quantita->Text.Get(), "1");
         EXPECT_EQ(listino.Codice->Text.Get(), "DR-410");

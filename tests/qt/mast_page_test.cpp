@@ -219,8 +219,8 @@ TEST(QtMastPage, TheSectionsGridTakesTypedValuesWhereTheyAreTyped) {
     QTest::mouseClick(cells, Qt::LeftButton, Qt::NoModifier, cellCentre(3, 1));
     EXPECT_TRUE(qttest::WaitUntil([&] { return !said.isEmpty() && !QApplication::activeModalWidget(); }));
     Settle();
-    EXPECT_EQ(said.toStdString(), "s [mm], 1°: \"30\" non è ammesso: ammesso un numero da 2 a 6 mm con al più 2 "
-                                  "decimali, oppure nulla (nessun valore).");
+    EXPECT_EQ(said.toStdString(), "s [mm], 1°: \"30\" non è ammesso: ammesso un numero da 2 a 6 mm con al più 1 "
+                                  "decimale, oppure nulla (nessun valore).");
     EXPECT_FLOAT_EQ(palo.Sections[0].Thickness, 3.0f);
     EXPECT_EQ(grid->Col.Get(), 2);
     EXPECT_EQ(grid->Cells[2][1], "3");
