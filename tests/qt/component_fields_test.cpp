@@ -102,7 +102,7 @@ struct TPlaced {
 // A dish described with a diameter of 80 cm and a wind of 130 Km/h, then a
 // converter's form: its diameter and wind speed are empty and take no
 // keys, area and thrust are its own. An area typed and cancelled, by
-// "Annulla" and by Esc, is gone; typed and confirmed, the converter keeps
+// "Annulla" and by Esc (taking the text back, then the form), is gone; typed and confirmed, the converter keeps
 // it and shows it again. The dish keeps its own values throughout.
 TEST(QtComponentFields, AConverterAfterADishShowsNoneOfTheDishsValues) {
     qttest::TComponentFixture fixture;
@@ -146,9 +146,15 @@ TEST(QtComponentFields, AConverterAfterADishShowsNoneOfTheDishsValues) {
             EXPECT_NE(QApplication::focusWidget(), diameter);
             if (!byEsc) qttest::SaveShot(&f, "component-fields-converter-after-dish.png");
             ASSERT_TRUE(TypeOver(keys, f.EditArea, "1,5"));
-            if (byEsc)
+            if (byEsc) {
+                // The first Esc takes the typed area back and keeps the
+                // form; the second, with nothing left to take back, cancels.
                 keys.Press(Qt::Key_Escape);
-            else
+                Settle();
+                EXPECT_EQ(f.ModalResult.Get(), mrNone);
+                EXPECT_EQ(TextOf(f.EditArea), "");
+                keys.Press(Qt::Key_Escape);
+            } else
                 ClickAnnulla(f);
         }));
         EXPECT_EQ(sat.WindArea, LevelNone);
