@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "cells/library_cells.h"
@@ -429,6 +430,11 @@ public:
     void PlaceRadialSwitchOver(int32_t x, const std::vector<int32_t>& entries, int32_t switchColumn,
                                int32_t inputsFrom);
     int32_t LanesOfKind(int k, const int32_t* x) const;
+    // Several staircases with a radial switch beside a terrestrial line of
+    // its own: the columns, counted from the terminal's, of the switch's
+    // first and last input or output; whether it stands under a column.
+    std::pair<int32_t, int32_t> RadialSwitchSpan() const;
+    bool UnderRadialSwitch(int32_t column) const;
     void FeedSeparateKind(int k, int32_t& leftLane, int32_t& rightLane, int32_t& output);
     void FeedSharedKind(int k, int32_t& leftLane, int32_t& rightLane, int32_t& output);
     bool FeedRadialStaircases(int32_t& leftLane, int32_t& rightLane, int32_t& output);

@@ -6,6 +6,7 @@
 // segment.
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "autodesign/engine.h"
 #include "cells/cables.h"
@@ -59,10 +60,9 @@ bool TCreaAuto::PlaceSeveralStaircases() {
     // switch, which the terrestrial runs down to their entries cannot cross.
     int32_t clearFrom = 1, clearTo = L;
     if (MultiswitchRadial && TapNetwork[0]) {
-        const int32_t I = RadialInputs, width = std::max(I, RadialSwitchOutputs);
-        const int32_t from = TerminalLinesTer + 1 - (I - LineCount[1]) - (width - I + 1) / 2;
+        const auto [from, to] = RadialSwitchSpan();
         clearFrom = std::min(clearFrom, from);
-        clearTo = std::max(clearTo, from + width - 1);
+        clearTo = std::max(clearTo, to);
     }
     const bool widened = clearFrom != 1 || clearTo != L;
     // Beside the radial switch the middle staircase of three keeps to the
@@ -74,6 +74,14 @@ bool TCreaAuto::PlaceSeveralStaircases() {
             const int32_t d = L - last(1);
             x[0] += d;
             x[1] += d;
+            // A narrow middle staircase (the few radial entries of a small
+            // building) moves far: where it would reach into the staircase
+            // after it, that one and the rest move on to stand the usual
+            // distance right of it.
+            if (s + 1 < n && x[s + 1] < x[s] + StaircaseGrid[s]->Columns) {
+                const int32_t e = x[s] + W + D - x[s + 1];
+                for (int32_t t = s + 1; t < n; ++t) x[t] += e;
+            }
         } else if (widened && s < half && last(s) >= clearFrom) {
             // The left half stays left of the switch, so that a shared
             // riser's splitter feeds as many staircases on each side.
@@ -143,6 +151,18 @@ bool TCreaAuto::PlaceSeveralStaircases() {
     }
     PlaceBanksOfSeveral();
     return true;
+}
+
+std::pair<int32_t, int32_t> TCreaAuto::RadialSwitchSpan() const {
+    const int32_t I = RadialInputs, width = std::max(I, RadialSwitchOutputs);
+    const int32_t from = TerminalLinesTer + 1 - (I - LineCount[1]) - (width - I + 1) / 2;
+    return {from, from + width - 1};
+}
+
+bool TCreaAuto::UnderRadialSwitch(int32_t column) const {
+    if (!MultiswitchRadial || !TapNetwork[0]) return false;
+    const auto [from, to] = RadialSwitchSpan();
+    return column >= from && column <= to;
 }
 
 // Lanes a kind's runs take: each run its own on its side; a shared kind the
@@ -238,7 +258,19 @@ void TCreaAuto::FeedSharedKind(int k, int32_t& leftLane, int32_t& rightLane, int
                     // one column left of the satellite lines.
                     const bool taken = (MultiswitchRadial && TapNetwork[0]) || (k == 0 && bankShifted);
                     const bool early = taken && g == 1 && entry < oc + j;
-                    DrawCableRun(oc + j, lane + height, entry, R, early ? lane + height : R - 1, 0);
+                    if (k == 0 && UnderRadialSwitch(oc + j - cT) && entry >= oc + j) {
+                        // The radial switch stands below this output (its
+                        // spare first input closed there) and the entry
+                        // lies under it or right of it: the run turns left
+                        // below the splitter, passes the switch in the
+                        // column left of it and crosses over to the entry
+                        // on the row above the staircases.
+                        const int32_t top = lane + height, side = cT + RadialSwitchSpan().first - 1;
+                        DrawCableRun(oc + j, top, side, R - 2, top, 0);
+                        DrawCableRun(side, R - 1, entry, R, R - 1, 0);
+                    } else {
+                        DrawCableRun(oc + j, lane + height, entry, R, early ? lane + height : R - 1, 0);
+                    }
                 } else if (entry < oc + j || (entry == oc + j && s < (n + 1) / 2)) {
                     const int32_t row = lane + SplitterPairRow(g, j, lefts++);
                     DrawCableRun(entry + 1, row, oc - 1, row, 0, 1);

@@ -1,0 +1,170 @@
+// The design grids: the wizard's choices, each on every building of a range,
+// designed as a person does it (wizard_design_person.h). On a grid the
+// closing check refuses no building (what the designer chose, it draws so
+// that it works), and no building is refused while one larger in staircases,
+// floors, flats and outlets alike is designed with the same choices. One
+// variant a test, so that ctest runs them side by side; under the sanitizers
+// a few buildings of each range only.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "wizard_design_person.h"
+
+namespace {
+
+using namespace design_sweep;
+
+// Staircases, floors, flats a floor, outlets a flat.
+using TBuilding = std::array<int, 4>;
+
+TSweepCase On(TSweepCase c, const TBuilding& b) {
+    c.staircases = b[0], c.floors = b[1], c.flats = b[2], c.outlets = b[3];
+    return c;
+}
+
+// Two lines along the staircase take no amplifier group between the floors:
+// the switches' losses alone set the levels, and a floor of two apartments
+// loses less than one of four, so that its nearest outlets get too much where
+// a building of four apartments a floor is served. That refusal names four
+// cables, which the grid designs on every building.
+bool PartOfTheTwoCableStaircase(const TSweepCase& c, const std::string& refusal) {
+    return c.cables == 2 && c.option == AlongStaircase &&
+           Contains(refusal, "le prese richiedono livelli troppo diversi tra loro") &&
+           Contains(refusal, "Scegliere \"Multiswitch 4 cavi\".");
+}
+
+// Every building designed with the variant's choices: each one designed and
+// served or refused with its limit named, none by the closing check, and
+// none refused while a larger one is designed.
+void DesignGrid(const TSweepCase& variant, const std::vector<TBuilding>& buildings) {
+    struct TSeen {
+        TBuilding building;
+        bool designed;
+        std::string refusal;
+    };
+    std::vector<TSeen> seen;
+    for (const TBuilding& b : buildings) {
+        const TSweepCase c = On(variant, b);
+        const TOutcome out = Design(c);
+        std::string all;
+        for (const std::string& fault : out.faults) all += "\n  " + fault;
+        EXPECT_TRUE(out.faults.empty())
+            << Name(c) << (out.designed ? " designed; " + out.served : " refused: " + out.refusal) << all;
+        EXPECT_FALSE(Contains(out.refusal, "non funzionerebbe")) << Name(c) << ": " << out.refusal;
+        EXPECT_FALSE(Contains(out.refusal, "non supera il controllo dei collegamenti"))
+            << Name(c) << ": " << out.refusal;
+        seen.push_back({b, out.designed, out.refusal});
+    }
+    for (const TSeen& refused : seen) {
+        if (refused.designed || PartOfTheTwoCableStaircase(variant, refused.refusal)) continue;
+        for (const TSeen& larger : seen) {
+            if (!larger.designed) continue;
+            bool covers = true;
+            for (size_t k = 0; k < 4; ++k) covers = covers && larger.building[k] >= refused.building[k];
+            if (!covers) continue;
+            ADD_FAILURE() << Name(On(variant, refused.building)) << " refused (" << refused.refusal << ") while "
+                          << Name(On(variant, larger.building)) << " is designed";
+            break;
+        }
+    }
+}
+
+std::string VariantTestName(const ::testing::TestParamInfo<TSweepCase>& info) {
+    return VariantName(info.param);
+}
+
+// ---- Tall buildings ----
+//
+// Each head end and each kind of distribution on every building of 1-4
+// staircases x 4, 8, 10 or 12 floors x 2, 4 or 6 flats x 1 or 3 outlets;
+// under the sanitizers the corners of the grid only.
+
+std::vector<TSweepCase> GridVariants() {
+    std::vector<TSweepCase> variants;
+    auto add = [&](TKind kind, bool wideband, int cables, bool separate, TSwitchOption option) {
+        variants.push_back({kind, wideband, cables, separate, option, 1, 4, 2, 1});
+    };
+    for (const bool wideband : {true, false}) {
+        add(Ter, wideband, 1, false, Default);
+        for (const bool separate : {false, true}) add(TerSat, wideband, 1, separate, Default);
+        add(TerSat, wideband, 4, false, AlongStaircase);
+    }
+    add(Sat, false, 1, false, Default);
+    add(Sat, false, 4, false, AlongStaircase);
+    add(Sat, false, 8, false, Radial);
+    add(Sat, false, 8, false, InApartment);
+    add(TerSat, false, 2, false, AlongStaircase);
+    add(TerSat, false, 2, true, AlongStaircase);
+    add(TerSat, true, 4, true, Radial);
+    add(TerSat, false, 4, false, InApartment);
+    add(TerSat, true, 2, true, InApartment);
+    return variants;
+}
+
+std::vector<TBuilding> GridBuildings() {
+#ifdef OV_SWEEP_SANITIZED
+    return {{1, 4, 2, 1}, {4, 12, 6, 3}};
+#else
+    std::vector<TBuilding> buildings;
+    for (const int staircases : {1, 2, 3, 4})
+        for (const int floors : {4, 8, 10, 12})
+            for (const int flats : {2, 4, 6})
+                for (const int outlets : {1, 3}) buildings.push_back({staircases, floors, flats, outlets});
+    return buildings;
+#endif
+}
+
+class WizardDesignGrid : public ::testing::TestWithParam<TSweepCase> {};
+
+TEST_P(WizardDesignGrid, NoClosingCheckRefusalAndNoSmallerBuildingRefused) {
+    DesignGrid(GetParam(), GridBuildings());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, WizardDesignGrid, ::testing::ValuesIn(GridVariants()), VariantTestName);
+
+// ---- Small buildings ----
+//
+// Terrestrial and satellite, "Unite" and "Separate", both terrestrial head
+// ends, two, four and eight cables on every multiswitch placement (along the
+// staircase, radial, in the apartment), on every building of 1-4 staircases
+// x 1-3 floors x 1-3 flats x 1 or 2 outlets. Under the sanitizers the
+// corners, and the three staircases of one flat, which take the radial
+// switch's surplus outputs between them.
+
+std::vector<TSweepCase> SmallGridVariants() {
+    std::vector<TSweepCase> variants;
+    for (const bool wideband : {false, true})
+        for (const bool separate : {false, true})
+            for (const TSwitchOption option : {AlongStaircase, Radial, InApartment})
+                for (const int cables : {2, 4, 8})
+                    variants.push_back({TerSat, wideband, cables, separate, option, 1, 1, 1, 1});
+    return variants;
+}
+
+std::vector<TBuilding> SmallGridBuildings() {
+#ifdef OV_SWEEP_SANITIZED
+    return {{1, 1, 1, 1}, {3, 1, 1, 1}, {4, 3, 3, 2}};
+#else
+    std::vector<TBuilding> buildings;
+    for (int staircases = 1; staircases <= 4; ++staircases)
+        for (int floors = 1; floors <= 3; ++floors)
+            for (int flats = 1; flats <= 3; ++flats)
+                for (int outlets = 1; outlets <= 2; ++outlets)
+                    buildings.push_back({staircases, floors, flats, outlets});
+    return buildings;
+#endif
+}
+
+class WizardDesignSmallGrid : public ::testing::TestWithParam<TSweepCase> {};
+
+TEST_P(WizardDesignSmallGrid, NoClosingCheckRefusalAndNoSmallerBuildingRefused) {
+    DesignGrid(GetParam(), SmallGridBuildings());
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallBuildings, WizardDesignSmallGrid, ::testing::ValuesIn(SmallGridVariants()),
+                         VariantTestName);
+
+}  // namespace
