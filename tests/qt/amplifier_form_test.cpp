@@ -75,22 +75,7 @@ protected:
 
     // A double click on the amplifier's square, as the window system sends
     // it; returns once the form it opens has closed.
-    void OpenForm() {
-        TDrawWindow* drawing = form->DrawWindow;
-        const TRect square = drawing->CellRect(amplifier->Column, amplifier->Row);
-        ASSERT_FALSE(square.IsEmpty());
-        const QPoint at((square.Left + square.Right) / 2, (square.Top + square.Bottom) / 2);
-        QWidget* widget = WidgetOf(drawing);
-        const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
-            QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-            QApplication::sendEvent(widget, &event);
-        };
-        send(QEvent::MouseButtonPress, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, Qt::NoButton);
-        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, Qt::NoButton);
-        qttest::Settle();
-    }
+    void OpenForm() { qttest::DoubleClickCell(form->DrawWindow, *amplifier); }
 
     ScopedProgram program;
     TAntenne* form = nullptr;

@@ -422,25 +422,6 @@ void ClickPage(TAntenne& form, const char* page) {
     Settle();
 }
 
-// A double click on a cell's square of the drawing shown, as the window
-// system sends it; returns once the form it opens has closed.
-void DoubleClick(TAntenne& form, const TCella& cell) {
-    TDrawWindow* drawing = form.DrawWindow;
-    const TRect square = drawing->CellRect(cell.Column, cell.Row);
-    ASSERT_FALSE(square.IsEmpty());
-    const QPoint at((square.Left + square.Right) / 2, (square.Top + square.Bottom) / 2);
-    QWidget* widget = WidgetOf(drawing);
-    const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    Settle();
-}
-
 }  // namespace
 
 // In the program with a designed building: the head end's final amplifier
@@ -478,7 +459,7 @@ TEST(QtComponentFields, TheEstimateBillsThePriceTheFormKept) {
         ClickOk(f);
         closed = f.ModalResult.Get() == mrOk;
     });
-    DoubleClick(*form, *amplifier);
+    qttest::DoubleClickCell(form->DrawWindow, *amplifier);
     ASSERT_TRUE(closed);
     EXPECT_EQ(boxes.Texts.size(), 1u);
     EXPECT_FLOAT_EQ(amplifier->Price, 7.9f);

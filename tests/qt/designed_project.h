@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "printing/print_options.h"
 #include "qt/pdf_files.h"
 #include "qt/qt_test_support.h"
+#include "view/draw_window.h"
 #include "support/default_library_folder.h"
 #include "support/design_components.h"
 #include "support/dialog_fixture.h"
@@ -244,6 +246,24 @@ inline bool PrintChosenToPdfFile(TStampa& stampa, const TDatiStampa& options, co
     Printer()->SetPrinterIndex(-1);
     if (printed) Render(file);
     return printed;
+}
+
+// A double click on a cell's square of the drawing shown, as the window
+// system sends it; returns once the form it opens has closed.
+inline void DoubleClickCell(TDrawWindow* drawing, const TCella& cell) {
+    const TRect square = drawing->CellRect(cell.Column, cell.Row);
+    ASSERT_FALSE(square.IsEmpty());
+    const QPoint at((square.Left + square.Right) / 2, (square.Top + square.Bottom) / 2);
+    QWidget* widget = WidgetOf(drawing);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    Settle();
 }
 
 }  // namespace qttest
