@@ -124,8 +124,14 @@ void TSelectionTreeView::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TSelectionTreeView::Click() {
-    TTreeView::Click();
+    // The mark changes before the click is handed on, so that its handler
+    // can tell a changed mark from a click on a name or a "+".
+    markChanged_ = false;
     TTreeNode* node = GetNodeAt(mouseX_, mouseY_);
-    if (!node || !GetHitTestInfoAt(mouseX_, mouseY_).Contains(htOnStateIcon)) return;
-    SetNodeState(node, node->StateIndex == NodeFull ? NodeEmpty : NodeFull);
+    if (node && GetHitTestInfoAt(mouseX_, mouseY_).Contains(htOnStateIcon)) {
+        const int before = node->StateIndex;
+        SetNodeState(node, before == NodeFull ? NodeEmpty : NodeFull);
+        markChanged_ = node->StateIndex != before;
+    }
+    TTreeView::Click();
 }

@@ -40,10 +40,13 @@ public:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void Click() override;
+    // Whether the click being handled (or the last one) changed a mark.
+    bool ClickChangedMark() const { return markChanged_; }
 
     // The four state pictures, 8 x 12 each.
     TImageList* const Marks;
 
 private:
     int mouseX_ = -1, mouseY_ = -1;
+    bool markChanged_ = false;
 };

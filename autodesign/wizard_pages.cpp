@@ -597,7 +597,11 @@ void TAutoProgetto::ConnectorPickerChange(TObject* Sender) {
             Ini->WriteInteger(ConnectorSlotNames[k], ConnectorPicker[k]->ItemIndex);
 }
 
-void TAutoProgetto::ComponentTreeClick(TObject*) { MarkDesign(); }
+void TAutoProgetto::ComponentTreeClick(TObject*) {
+    // Opening a group or choosing a name only browses: the design asked for
+    // stays as it was, and only a changed mark asks for a new one.
+    if (ComponentTree->ClickChangedMark()) MarkDesign();
+}
 
 void TAutoProgetto::LoadControls() {
     const TOpzProgetto& o = Opz();
