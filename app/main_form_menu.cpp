@@ -353,7 +353,7 @@ void TAntenne::Open1Click(TObject*) {
 }
 
 void TAntenne::SaveAs() {
-    if (CurrentProject->Name != UntitledProjectName) SaveDialog->FileName = CurrentProject->Name;
+    files_.ProposeSaveName(*CurrentProject);
     if (!SaveDialog->Execute()) return;
     const AnsiString file = SaveDialog->FileName;
     if (FileExists(file) &&

@@ -1,11 +1,15 @@
 #include "document/project_files.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "core/project_folder.h"
 #include "core/file.h"
@@ -53,6 +57,36 @@ AnsiString Megabytes(int64_t bytes) {
 }
 
 AnsiString RecentKey(int i) { return "FileName" + IntToStr(i + 1); }
+
+// A name relative to the current folder made whole, "." and ".." taken out
+// of the part added: a project keeps its file by the whole name in its
+// title, the recent files and its saves, whatever folder is current later
+// (the name given on the command line is relative to the folder the
+// program was started from). A whole name comes back as it is.
+AnsiString WholeFileName(const AnsiString& name) {
+    if (name.empty() || name[0] == '/') return name;
+    std::vector<char> buf(PATH_MAX + 1);
+    if (!::getcwd(buf.data(), buf.size())) return name;
+    std::vector<std::string> parts;
+    const auto take = [&parts](const std::string& text, bool dots) {
+        for (size_t from = 0; from <= text.size();) {
+            size_t to = text.find('/', from);
+            if (to == std::string::npos) to = text.size();
+            const std::string part = text.substr(from, to - from);
+            if (dots && part == "..") {
+                if (!parts.empty()) parts.pop_back();
+            } else if (!part.empty() && !(dots && part == ".")) {
+                parts.push_back(part);
+            }
+            from = to + 1;
+        }
+    };
+    take(buf.data(), false);
+    take(name, true);
+    std::string whole;
+    for (const std::string& part : parts) whole += "/" + part;
+    return whole.empty() ? AnsiString("/") : AnsiString(whole);
+}
 
 }  // namespace
 
@@ -106,7 +140,9 @@ void WriteProjectFile(TStream& s, const TProgetto& project, int32_t version) {
     project.Save(s, version);
 }
 
-int TFileProgetto::SaveProject(const AnsiString& name, TProgetto& project, int32_t version) {
+int TFileProgetto::SaveProject(const AnsiString& given, TProgetto& project, int32_t version) {
+    // The project keeps its file by the whole name, whatever folder is current later.
+    const AnsiString name = WholeFileName(given);
     // The whole file is made in memory and written beside the name; only once
     // it is whole on disk does a copy of the old file become the backup
     // (replacing an older one), and then the new file takes the name. The old
@@ -148,7 +184,8 @@ int TFileProgetto::SaveProject(const AnsiString& name, TProgetto& project, int32
     return 0;
 }
 
-int TFileProgetto::LoadProject(const AnsiString& name, TProgetto& project) {
+int TFileProgetto::LoadProject(const AnsiString& given, TProgetto& project) {
+    const AnsiString name = WholeFileName(given);
     struct stat st;
     int error = ::stat(name.c_str(), &st) == 0 ? 0 : errno;
     if (error == ENOENT || error == ENOTDIR) {
@@ -241,6 +278,7 @@ int TFileProgetto::QuerySaveChanges(TProgetto& project) {
     if (answer != IDYES) return answer;
     AnsiString file = project.Name;
     if (project.Name == UntitledProjectName) {
+        ProposeSaveName(project);
         if (!SaveDialog->Execute()) return IDCANCEL;
         file = SaveDialog->FileName;
         if (FileExists(file) &&
@@ -250,6 +288,11 @@ int TFileProgetto::QuerySaveChanges(TProgetto& project) {
     }
     // A failed save must not let the command go on and lose the changes.
     return SaveProject(file, project, ProjectVersionCurrent) == 0 ? IDYES : IDCANCEL;
+}
+
+void TFileProgetto::ProposeSaveName(const TProgetto& project) {
+    SaveDialog->FileName =
+        project.Name == UntitledProjectName ? AnsiString(UntitledProjectName) + ".ant" : project.Name;
 }
 
 void TFileProgetto::ResetProject(TProgetto& project, bool withAnchors) {

@@ -107,6 +107,9 @@ public:
     // cancelled or the save failed.
     int QuerySaveChanges(TProgetto& project);
     void ResetProject(TProgetto& project, bool withAnchors);
+    // The save dialog proposes the project's own file; an untitled project
+    // gets "senza nome.ant", never the name of a file saved or opened before.
+    void ProposeSaveName(const TProgetto& project);
     // The name goes to the top of the settings' "FileName1" to "FileName4".
     void AddRecentFile(const AnsiString& name);
     void LoadRecentFiles();

@@ -1,0 +1,215 @@
+// The names a project is kept by. A new, untitled project is offered
+// "senza nome.ant" when it is saved, never the file of the project saved
+// before it, so that two Invio do not write over that one. A project named
+// on the command line relative to the folder the program started from is
+// kept by its whole name: title, recent files and saves, and the recent
+// file opens again once another folder is current.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "qt/designed_project.h"
+
+using qttest::Settle;
+using qttest::WindowOf;
+
+namespace {
+
+std::string Bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Once the file dialog is in front: the name it proposes and its folder
+// are kept, then the keys given go to its name field (a whole name typed
+// first when one is given), and Invio.
+void AtTheFileDialog(std::string* proposed, std::string* folder, const std::string& typed = "") {
+    qttest::WhenDialogShown<QFileDialog>("the file dialog", [=](QFileDialog* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        if (proposed) *proposed = edit->text().toStdString();
+        if (folder) *folder = dialog->directory().absolutePath().toStdString();
+        if (!typed.empty()) edit->setText(QString::fromStdString(typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+// Every message box answered with the button of that text (or Invio when
+// it has none of it); its texts kept.
+class TBoxesAnswered {
+public:
+    explicit TBoxesAnswered(const char* button) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, button] {
+            QMessageBox* box = qttest::BoxInFront();
+            if (!box) return;
+            Texts.push_back(box->text().toStdString());
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QString::fromUtf8(button)) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer_.start(10);
+    }
+    std::vector<std::string> Texts;
+
+private:
+    QTimer timer_;
+};
+
+// The current folder changed for a while.
+class TCurrentFolder {
+public:
+    explicit TCurrentFolder(const std::string& folder) {
+        char buf[4096] = {};
+        if (::getcwd(buf, sizeof buf)) before_ = buf;
+        EXPECT_EQ(::chdir(folder.c_str()), 0) << folder;
+    }
+    ~TCurrentFolder() {
+        if (!before_.empty()) EXPECT_EQ(::chdir(before_.c_str()), 0);
+    }
+
+private:
+    std::string before_;
+};
+
+struct TSaveRoute {
+    const char* name;
+    // The command that asks for the untitled project's file.
+    void (*run)(TAntenne& form);
+    // Its question before the dialog, if one.
+    std::vector<std::string> asked;
+    // Whether it goes on to the wizard once the project is saved.
+    bool opensWizard;
+};
+
+class QtUntitledSave : public ::testing::TestWithParam<TSaveRoute> {};
+
+}  // namespace
+
+TEST_P(QtUntitledSave, UntitledSaveProposesNoOtherName) {
+    const TSaveRoute route = GetParam();
+    ScopedProgram program;
+    TAntenne* form = nullptr;
+    {
+        TBoxesAnswered designMessages("OK");
+        form = qttest::StartDesigned(program, 2, 10);
+    }
+    // Saved as "Condominio Rossi" through "Salva con Nome".
+    const std::string rossi = program.Dir().File("Condominio Rossi.ant");
+    AtTheFileDialog(nullptr, nullptr, rossi);
+    form->File1->Click();
+    form->SalvaconNome1->Click();
+    Settle();
+    ASSERT_EQ(form->Caption.Get(), "Ordivex Varne - [" + rossi + "]");
+    const std::string rossiBytes = Bytes(rossi);
+    ASSERT_FALSE(rossiBytes.empty());
+
+    // A new project, designed through "Nuovo" and the wizard to "Fine".
+    TAutoProgetto* wizard = form->Wizard;
+    qttest::WhenInFront(wizard, [wizard] {
+        for (int page = 0; page < WizardPages && wizard->ModalResult.Get() == mrNone; ++page)
+            QTest::mouseClick(WindowOf(wizard->BAvanti), Qt::LeftButton);
+    });
+    {
+        TBoxesAnswered designMessages("OK");
+        form->File1->Click();
+        form->New1->Click();
+        Settle();
+    }
+    ASSERT_EQ(form->Caption.Get(), "Ordivex Varne - [senza nome]");
+    form->CurrentProject->Modified = true;  // as any change to the drawing leaves it
+
+    // The file asked for, and two Invio: the dialog's, then one for a question.
+    std::string proposed, folder;
+    AtTheFileDialog(&proposed, &folder);
+    // "Nuovo" goes on to the wizard once the project is saved: closed as it shows.
+    if (route.opensWizard) qttest::WhenInFront(wizard, [wizard] { wizard->ModalResult = WizardClosed; });
+    TBoxesAnswered boxes("Sì");
+    route.run(*form);
+    Settle();
+    EXPECT_EQ(proposed, "senza nome.ant");
+    EXPECT_EQ(folder, program.Dir().Path());
+    EXPECT_EQ(boxes.Texts, route.asked);
+    EXPECT_EQ(Bytes(rossi), rossiBytes);
+    const std::string untitled = program.Dir().File("senza nome.ant");
+    EXPECT_TRUE(FileExists(untitled));
+    EXPECT_EQ(form->CurrentProject->Name, untitled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , QtUntitledSave,
+    ::testing::Values(
+        TSaveRoute{"Salva",
+                   [](TAntenne& f) {
+                       f.File1->Click();
+                       f.Salva1->Click();
+                   },
+                   {},
+                   false},
+        TSaveRoute{"NuovoAfterChanges",
+                   [](TAntenne& f) {
+                       f.File1->Click();
+                       f.New1->Click();
+                   },
+                   {"Salvare le modifiche apportate al progetto?"},
+                   true}),
+    [](const ::testing::TestParamInfo<TSaveRoute>& info) { return info.param.name; });
+
+TEST(QtProjectNames, RelativePathKeptWhole) {
+    // A project saved under home/Documents of a folder of its own.
+    TempDir folder;
+    const std::string base = folder.Path();
+    std::filesystem::create_directories(base + "/home/Documents");
+    std::filesystem::create_directories(base + "/altrove");
+    const std::string whole = base + "/home/Documents/Completa.ant";
+    {
+        ScopedProgram writer;
+        TAntenne& form = writer.Start();
+        DrawTwoTaps(*form.CurrentProject);
+        ASSERT_EQ(form.SaveProject(whole, *form.CurrentProject, ProjectVersionCurrent), 0);
+    }
+
+    // Started from that folder with the name relative to it.
+    ScopedProgram program;
+    TBoxesAnswered boxes("OK");
+    TAntenne* form = nullptr;
+    {
+        TCurrentFolder here(base);
+        form = &program.Start({"home/Documents/Completa.ant"});
+        qttest::EndSplash(*form);
+        Settle();
+    }
+    EXPECT_EQ(form->Caption.Get(), "Ordivex Varne - [" + whole + "]");
+    EXPECT_EQ(form->CurrentProject->Name, whole);
+    EXPECT_EQ(program.Stored("FileName1"), whole);
+    EXPECT_EQ(form->FileName1->Caption.Get(), "&1 " + ShortenPath(whole));
+
+    // From another folder: a save writes the file by its whole name, and
+    // the recent file opens again.
+    TCurrentFolder elsewhere(base + "/altrove");
+    form->CurrentProject->Modified = true;
+    form->File1->Click();
+    form->Salva1->Click();
+    Settle();
+    EXPECT_FALSE(form->CurrentProject->Modified);
+    EXPECT_TRUE(FileExists(base + "/home/Documents/Completa.bak"));
+    EXPECT_FALSE(FileExists(base + "/altrove/home/Documents/Completa.ant"));
+
+    form->File1->Click();
+    form->FileName1->Click();
+    Settle();
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
+    EXPECT_EQ(form->Caption.Get(), "Ordivex Varne - [" + whole + "]");
+    EXPECT_TRUE(form->CurrentProject->NetworkGrid->HasComponents());
+    EXPECT_EQ(form->CurrentProject->Step, 2);
+    EXPECT_EQ(program.Stored("FileName1"), whole);
+}
