@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -91,6 +92,8 @@ struct TSaveRoute {
     bool opensWizard;
 };
 
+void PrintTo(const TSaveRoute& route, std::ostream* out) { *out << route.name; }
+
 class QtUntitledSave : public ::testing::TestWithParam<TSaveRoute> {};
 
 }  // namespace
@@ -139,7 +142,7 @@ TEST_P(QtUntitledSave, UntitledSaveProposesNoOtherName) {
     EXPECT_EQ(proposed, "senza nome.ant");
     EXPECT_EQ(folder, program.Dir().Path());
     EXPECT_EQ(boxes.Texts, route.asked);
-    EXPECT_EQ(Bytes(rossi), rossiBytes);
+    EXPECT_TRUE(Bytes(rossi) == rossiBytes) << "the file of the project saved before was written over";
     const std::string untitled = program.Dir().File("senza nome.ant");
     EXPECT_TRUE(FileExists(untitled));
     EXPECT_EQ(form->CurrentProject->Name, untitled);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,12 @@ struct TWhatTheProjectShows {
     bool operator==(const TWhatTheProjectShows&) const = default;
 };
 
+void PrintTo(const TWhatTheProjectShows& s, std::ostream* out) {
+    *out << "{" << s.caption << ", " << s.cells << " cells, " << s.signs << " signs:";
+    for (const std::string& t : s.texts) *out << " \"" << t << "\"";
+    *out << "}";
+}
+
 TWhatTheProjectShows Shown(TAntenne& form) {
     TWhatTheProjectShows s;
     s.caption = form.Caption.Get();
@@ -82,6 +89,8 @@ struct TTreeCase {
     bool modified;      // a text put on the drawing after the save
     bool changesMark;   // a mark clicked off and on again, besides the browsing
 };
+
+void PrintTo(const TTreeCase& c, std::ostream* out) { *out << c.name; }
 
 class QtWizardTree : public ::testing::TestWithParam<TTreeCase> {};
 
