@@ -167,7 +167,8 @@ int TFileProgetto::SaveProject(const AnsiString& given, TProgetto& project, int3
                  Megabytes(MaxFileBytes) + ").");
             return -1;
         }
-        const AnsiString backup = name.size() > BackupSuffixFrom && target.size() > BackupSuffixFrom
+        // The name as given decides: one of four characters or fewer has no backup name.
+        const AnsiString backup = given.size() > BackupSuffixFrom && target.size() > BackupSuffixFrom
                                       ? target.substr(0, target.size() - BackupSuffixFrom) + ".bak"
                                       : AnsiString();
         written = ReplaceFileContent(name, body.Bytes(), 0644, error, backup);
