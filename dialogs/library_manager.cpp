@@ -208,7 +208,8 @@ void TGestioneLibrerie::EntryToRow(TCella* entry, int row) {
 }
 
 void TGestioneLibrerie::RowToEntry(TCella* entry, int row) {
-    for (int c = 1; c <= 6; ++c) entry->*Columns[c].field = chunked::AsStored(Grid->Cells[c][row], Columns[c].size);
+    for (int c = 1; c <= 6; ++c)
+        entry->*Columns[c].field = chunked::AsStored(Grid->Cells[c][row], Columns[c].size);
     const int currency = TOpzioni::GetCurrencyIndex(Grid->Cells[ColCurrency][row]);
     if (currency >= 0) entry->Currency = static_cast<uint8_t>(currency);
     entry->Price = static_cast<float>(ReadAmount(Grid->Cells[ColPrice][row]));
@@ -312,9 +313,9 @@ bool TGestioneLibrerie::CommitPendingRow() {
     // The row cannot be written as it is: the person says whether it goes
     // back to what the file holds, or stays to be put right.
     const AnsiString refusal = CurrentEntry ? RowRefusal() : AnsiString();
-    if (Application->MessageBox((refusal.empty() ? AnsiString() : refusal + " ") +
-                                    "Annullare le modifiche apportate alla riga?",
-                                ApplicationTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (Application->MessageBox(
+            (refusal.empty() ? AnsiString() : refusal + " ") + "Annullare le modifiche apportate alla riga?",
+            ApplicationTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         BackToRow();
         return false;
     }
@@ -468,7 +469,8 @@ void TGestioneLibrerie::GridSelectCell(TObject*, int ACol, int ARow, bool& CanSe
         const TRect r = Grid->CellRect(ACol, ARow);
         {
             TUpdatingByte updating(Updating);
-            Valuta->SetBounds(Grid->Left + r.Left + 1, Grid->Top + r.Top + 1, r.Right - r.Left, Valuta->Height);
+            Valuta->SetBounds(Grid->Left + r.Left + 1, Grid->Top + r.Top + 1, r.Right - r.Left,
+                              Valuta->Height);
             Valuta->Items->Clear();
             TOpzioni::FillMainCurrencies(*Valuta->Items);
             Valuta->Text = Grid->Cells[ColCurrency][ARow];

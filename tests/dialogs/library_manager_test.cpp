@@ -366,7 +366,8 @@ TEST_F(LibraryManagerTest, CodeOfAnArticleAddedSinceLoadingIsRefused) {
     const Leave ways[] = {
         {"Chiudi", [&] { form.BChiudi->Click(); }},
         {"Verifica", [&] { form.VerifyLibrary(); }},
-        {"category", [&] {
+        {"category",
+         [&] {
              form.Categoria->Text = "Filtri";
              form.CategoriaChange(nullptr);
          }},
@@ -377,7 +378,8 @@ TEST_F(LibraryManagerTest, CodeOfAnArticleAddedSinceLoadingIsRefused) {
         Application->Script().AnswerMessageBox(IDNO);
         way.act();
         ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(Boxes()[0].Text, "Il codice digitato è già esistente. Annullare le modifiche apportate alla riga?");
+        EXPECT_EQ(Boxes()[0].Text,
+                  "Il codice digitato è già esistente. Annullare le modifiche apportate alla riga?");
         EXPECT_EQ(Boxes()[0].Flags, MB_YESNO | MB_ICONQUESTION);
         EXPECT_EQ(form.ModalResult.Get(), mrNone);
         EXPECT_EQ(form.Grid->Cells[0][row], "*");

@@ -150,8 +150,8 @@ TEST(QtLibraryManager, LibraryManagerKeepsEveryArticle) {
     libraries.Get().Append(std::unique_ptr<TLibreria>(library));
     ASSERT_TRUE(library->Open(true));
     const std::string other = "ABCDEFGHIJKLMNOPQRS";  // 19 characters, as many as the file keeps
-    for (const auto& [code, price] : {std::pair<std::string, float>{"MY-DIV2R", 6.10f}, {other, 150000.0f},
-                                      {"ZZ-3", 20.0f}}) {
+    for (const auto& [code, price] :
+         {std::pair<std::string, float>{"MY-DIV2R", 6.10f}, {other, 150000.0f}, {"ZZ-3", 20.0f}}) {
         TFiltroS cell(nullptr, 0, 0, 0, 0);
         cell.Code = code;
         cell.Category = "Filtri";
@@ -226,8 +226,9 @@ TEST(QtLibraryManager, LibraryManagerKeepsEveryArticle) {
     QTest::mouseClick(WidgetOf(form->BChiudi), Qt::LeftButton);
     ASSERT_TRUE(qttest::WaitUntil([&] { return !boxes.Texts.empty(); }));
     qttest::Settle();
-    EXPECT_EQ(boxes.Texts, std::vector<std::string>{
-                               "E' necessario specificare il codice. Annullare le modifiche apportate alla riga?"});
+    EXPECT_EQ(boxes.Texts,
+              std::vector<std::string>{
+                  "E' necessario specificare il codice. Annullare le modifiche apportate alla riga?"});
     EXPECT_EQ(form->ModalResult.Get(), mrNone);
     EXPECT_TRUE(WindowOf(form.get())->isVisible());
     EXPECT_EQ(grid->Cells[0][mine], "*");
