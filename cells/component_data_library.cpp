@@ -7,6 +7,7 @@
 
 #include "cells/cell.h"
 #include "cells/library_cells.h"
+#include "core/file.h"
 #include "core/globals.h"
 #include "core/libraries.h"
 #include "core/reporter.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr const char* CodeMissing = "E' necessario specificare il codice.";
-constexpr const char* CodeExists = "Il codice digitato è già esistente.";
 constexpr const char* LibraryMissing = "E' necessario specificare la libreria.";
 
 // Fills a combo's items and keeps what it shows.
@@ -196,16 +195,18 @@ bool TDatiComponenti::WriteEntry(bool adding) {
         Tell(LibraryMissing);
         return false;
     }
-    const AnsiString code = EditCodice->Text;
+    // The code as the file will hold it: that is the one an article of the
+    // library may already have.
+    const AnsiString code = chunked::AsStored(EditCodice->Text, CodeSize);
     if (code.empty()) {
-        Tell(CodeMissing);
+        Tell(CodeMissingText);
         return false;
     }
     if (!EditedCell) return false;
     TLibraryUse use(library, true);
     if (!use.Open()) return false;
     if (adding && library->FindEntry(code)) {
-        Tell(CodeExists);
+        Tell(CodeExistsText);
         return false;
     }
     // The clone takes what the form shows, and goes on file under its code.

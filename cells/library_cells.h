@@ -11,6 +11,10 @@
 
 class TCella;
 
+// What a form that writes an entry under a code says of a code it refuses.
+constexpr const char* CodeMissingText = "E' necessario specificare il codice.";
+constexpr const char* CodeExistsText = "Il codice digitato è già esistente.";
+
 // A new cell of the entry with this code, owned by the caller, or none.
 std::unique_ptr<TCella> ReadLibraryCell(TLibreria& library, const AnsiString& code);
 // Reads the entry with this code into the cell, which takes only an entry

@@ -52,12 +52,19 @@ std::string ReadPieces(TStream& s, long long keep) {
 
 namespace chunked {
 
-void WriteString(TStream& s, const AnsiString& text, int size) {
+namespace {
+
+// The bytes a field of size bytes keeps of a text.
+std::string FieldBytes(const AnsiString& text, int size) {
     std::string bytes = Utf8ToWin1252(text);
     bytes.resize(std::strlen(bytes.c_str()));  // the text ends at a NUL, as in a character field
     if (size >= 0 && static_cast<size_t>(size) <= bytes.size()) bytes.resize(size > 0 ? size - 1 : 0);
-    WritePieces(s, bytes);
+    return bytes;
 }
+
+}  // namespace
+
+void WriteString(TStream& s, const AnsiString& text, int size) { WritePieces(s, FieldBytes(text, size)); }
 
 void WriteAnsiString(TStream& s, const AnsiString& text, int maximum) {
     WriteString(s, text, maximum < 0 ? -1 : maximum + 1);
@@ -68,6 +75,8 @@ AnsiString ReadString(TStream& s, int size) {
 }
 
 AnsiString ReadAnsiString(TStream& s, int maximum) { return ReadString(s, maximum < 0 ? -1 : maximum + 1); }
+
+AnsiString AsStored(const AnsiString& text, int size) { return Win1252ToUtf8(FieldBytes(text, size)); }
 
 }  // namespace chunked
 

@@ -34,6 +34,9 @@ void WriteAnsiString(TStream& s, const AnsiString& text, int maximum);
 AnsiString ReadString(TStream& s, int size);
 // maximum < 0: no limit (callers pass -1); otherwise at most maximum characters.
 AnsiString ReadAnsiString(TStream& s, int maximum);
+// The text a field of size bytes gives back once written and read: what a
+// key such as an article's code is on file, to be compared as such.
+AnsiString AsStored(const AnsiString& text, int size);
 }  // namespace chunked
 
 class TFile : public TFileStream {

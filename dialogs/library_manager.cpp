@@ -5,7 +5,9 @@
 #include "cells/auto_mix.h"
 #include "cells/cables.h"
 #include "cells/cell.h"
+#include "cells/component_data.h"
 #include "cells/library_cells.h"
+#include "core/file.h"
 #include "core/globals.h"
 #include "core/levels.h"
 #include "core/options.h"
@@ -29,15 +31,15 @@ struct Column {
     const char* header;
     int width;
     AnsiString TCella::*field;  // the text field the column shows, if any
-    int maxLength;
+    int size;                   // that field's size on file, terminator included
 };
 const Column Columns[9] = {{"", 10, nullptr, 0},
-                           {"Categoria", 80, &TCella::Category, 29},
-                           {"Marca", 80, &TCella::Brand, 19},
-                           {"Serie", 80, &TCella::Series, 19},
-                           {"Codice", 80, &TCella::Code, 19},
-                           {"Articolo", 80, &TCella::Article, 29},
-                           {"Descrizione", 180, &TCella::Description, 29},
+                           {"Categoria", 80, &TCella::Category, CategorySize},
+                           {"Marca", 80, &TCella::Brand, BrandSize},
+                           {"Serie", 80, &TCella::Series, SeriesSize},
+                           {"Codice", 80, &TCella::Code, CodeSize},
+                           {"Articolo", 80, &TCella::Article, ArticleSize},
+                           {"Descrizione", 180, &TCella::Description, DescriptionSize},
                            {"Valuta", 80, nullptr, 0},
                            {"Prezzo", 65, nullptr, 0}};
 constexpr int ColCode = 4;
@@ -70,6 +72,8 @@ void MarkModuleKind(TCella& entry) {
 AnsiString PriceText(int currency, float price) {
     return PadLeft(FormatFloat(TOpzioni::GetCurrencyFormat(currency), price), LibraryPriceWidth);
 }
+
+void Tell(const AnsiString& text) { Application->MessageBox(text, ApplicationTitle, MB_OK | MB_ICONWARNING); }
 
 }  // namespace
 
@@ -115,10 +119,11 @@ TGestioneLibrerie::TGestioneLibrerie(TComponent* owner) : TForm(owner) {
         Grid->ColWidths[c] = Columns[c].width;
         Grid->Cells[c][0] = Columns[c].header;
     }
-    // The price, to a cent, is the only figure; the currency is chosen in
-    // its list, the rest are texts.
+    // The price is the only figure, held as the component-data form holds
+    // it (its rule follows the currency of the current row); the currency is
+    // chosen in its list, the rest are texts.
     for (int c = 0; c < 9; ++c) Grid->ColumnHolds(c, TNumberRule::Text());
-    Grid->ColumnHolds(ColPrice, TNumberRule::Decimal(0, 9999999, 2).OrEmpty());
+    Grid->ColumnHolds(ColPrice, PriceRule(CurrencyEuro));
     Grid->OnMouseDown = Handler(this, &TGestioneLibrerie::GridMouseDown);
     Grid->OnSelectCell = Handler(this, &TGestioneLibrerie::GridSelectCell);
     Grid->OnGetEditText = Handler(this, &TGestioneLibrerie::GridGetEditText);
@@ -191,6 +196,7 @@ void TGestioneLibrerie::FilterEntries() {
         Grid->Selection = TGridRect{1, 1, 1, 1};
     }
     if (rows > 0) CurrentEntry = EntryWithCode(Grid->Cells[ColCode][1]);
+    DeclarePriceRule();
 }
 
 void TGestioneLibrerie::EntryToRow(TCella* entry, int row) {
@@ -203,7 +209,7 @@ void TGestioneLibrerie::EntryToRow(TCella* entry, int row) {
 
 void TGestioneLibrerie::RowToEntry(TCella* entry, int row) {
     for (int c = 1; c <= 6; ++c)
-        entry->*Columns[c].field = AnsiString(Grid->Cells[c][row]).substr(0, Columns[c].maxLength);
+        entry->*Columns[c].field = chunked::AsStored(Grid->Cells[c][row], Columns[c].size);
     const int currency = TOpzioni::GetCurrencyIndex(Grid->Cells[ColCurrency][row]);
     if (currency >= 0) entry->Currency = static_cast<uint8_t>(currency);
     entry->Price = static_cast<float>(ReadAmount(Grid->Cells[ColPrice][row]));
@@ -212,13 +218,38 @@ void TGestioneLibrerie::RowToEntry(TCella* entry, int row) {
 bool TGestioneLibrerie::ValidateRow() {
     if (AnsiString(Grid->Cells[0][CurrentRow]).empty()) return true;
     if (!CurrentEntry) return false;
-    const AnsiString code = Grid->Cells[ColCode][CurrentRow];
-    if (code.empty()) return false;
+    return RowRefusal().empty();
+}
+
+AnsiString TGestioneLibrerie::RowRefusal() {
+    if (!CurrentEntry) return AnsiString();
+    // The code as the file will hold it: a longer one is cut there, and the
+    // cut code is the key that may be another article's.
+    const AnsiString code = chunked::AsStored(Grid->Cells[ColCode][CurrentRow], CodeSize);
+    if (code.empty()) return CodeMissingText;
     // Every loaded entry counts, the ones the filters hide too: two entries
     // with one code would overwrite each other in the file.
     for (TCella* c = Entries.head; c; c = c->NextInList)
-        if (c != CurrentEntry && c->Code == code) return false;
-    return true;
+        if (c != CurrentEntry && c->Code == code) return CodeExistsText;
+    // An article added to the file since it was loaded (from the
+    // component-data form) is as much another article.
+    if (code != CurrentEntry->Code && CodeOnFile(code)) return CodeExistsText;
+    return AnsiString();
+}
+
+bool TGestioneLibrerie::CodeOnFile(const AnsiString& code) const {
+    TLibreria* library = Librerie ? Librerie->Find(Libreria->Text) : nullptr;
+    if (!library) return false;
+    const bool wasOpen = library->IsOpen();
+    if (!wasOpen && !library->Open(false)) return false;
+    const bool found = library->FindEntry(code);
+    if (!wasOpen) library->Close();
+    return found;
+}
+
+void TGestioneLibrerie::DeclarePriceRule() {
+    const int currency = TOpzioni::GetCurrencyIndex(Grid->Cells[ColCurrency][CurrentRow]);
+    Grid->ColumnHolds(ColPrice, PriceRule(currency >= 0 ? currency : CurrentCurrency));
 }
 
 void TGestioneLibrerie::SaveEntry() {
@@ -266,18 +297,36 @@ void TGestioneLibrerie::CancelRowEdit() {
     }
     RowModified = 0;
     EditClone.reset();
+    DeclarePriceRule();
 }
 
-void TGestioneLibrerie::CommitPendingRow() {
+bool TGestioneLibrerie::CommitPendingRow() {
     if (!RowModified) {
         EditClone.reset();
-        return;
+        return true;
     }
-    if (!ValidateRow())
-        CancelRowEdit();
-    else
+    if (ValidateRow()) {
         SaveEntry();
+        RowModified = 0;
+        return true;
+    }
+    // The row cannot be written as it is: the person says whether it goes
+    // back to what the file holds, or stays to be put right.
+    const AnsiString refusal = CurrentEntry ? RowRefusal() : AnsiString();
+    if (Application->MessageBox(
+            (refusal.empty() ? AnsiString() : refusal + " ") + "Annullare le modifiche apportate alla riga?",
+            ApplicationTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        BackToRow();
+        return false;
+    }
+    CancelRowEdit();
     RowModified = 0;
+    return true;
+}
+
+void TGestioneLibrerie::BackToRow() {
+    if (Grid->Row == CurrentRow && Grid->Col != ColCode) Grid->Col = ColCode;
+    if (Grid->CanFocus()) ActiveControl = Grid;
 }
 
 namespace {
@@ -298,7 +347,7 @@ bool EntryIsSound(TCella& entry) {
 }  // namespace
 
 void TGestioneLibrerie::VerifyLibrary() {
-    CommitPendingRow();
+    if (!CommitPendingRow()) return;
     CurrentEntry = nullptr;
     CurrentRow = 1;
     int failed = 0;
@@ -318,19 +367,21 @@ void TGestioneLibrerie::VerifyLibrary() {
             Grid->Selection = TGridRect{1, 1, 1, 1};
         }
         CurrentEntry = EntryWithCode(Grid->Cells[ColCode][1]);
+        DeclarePriceRule();
         Application->MessageBox("I componenti elencati in tabella contengono errori.", ApplicationTitle,
                                 MB_OK | MB_ICONWARNING);
     } else {
         if (!AnsiString(Grid->Cells[ColCode][1]).empty())
             CurrentEntry = EntryWithCode(Grid->Cells[ColCode][Grid->Row]);
         CurrentRow = Grid->Row;
+        DeclarePriceRule();
         Application->MessageBox("I componenti della libreria selezionata sono corretti.", ApplicationTitle,
                                 MB_OK | MB_ICONINFORMATION);
     }
 }
 
 void TGestioneLibrerie::FillFilter(TComboBox* combo, AnsiString TCella::*field) {
-    CommitPendingRow();
+    if (!CommitPendingRow()) return;
     const AnsiString text = combo->Text;
     TStringList& items = *combo->Items;
     items.Clear();
@@ -340,11 +391,22 @@ void TGestioneLibrerie::FillFilter(TComboBox* combo, AnsiString TCella::*field) 
     combo->Text = text;
 }
 
-void TGestioneLibrerie::RefilterAfter(bool reload) {
-    CommitPendingRow();
+bool TGestioneLibrerie::RefilterAfter(bool reload) {
+    if (!CommitPendingRow()) return false;
     CurrentEntry = nullptr;
     if (reload) LoadLibrary();
     FilterEntries();
+    ListedLibrary = Libreria->Text;
+    ListedCategory = Categoria->Text;
+    ListedSeries = Serie->Text;
+    return true;
+}
+
+void TGestioneLibrerie::FilterChange(TComboBox* combo, const AnsiString& listed, bool reload) {
+    if (RefilterAfter(reload)) return;
+    // The row stays to be put right: so does the listing it stands in.
+    TUpdatingByte updating(Updating);
+    combo->Text = listed;
 }
 
 void TGestioneLibrerie::ListLibraries() {
@@ -358,25 +420,28 @@ void TGestioneLibrerie::ListLibraries() {
 // the form was last shown.
 void TGestioneLibrerie::FormShow(TObject*) { ListLibraries(); }
 
-void TGestioneLibrerie::FormClose(TObject*, TCloseAction&) { CommitPendingRow(); }
+void TGestioneLibrerie::FormClose(TObject*, TCloseAction& Action) {
+    if (!CommitPendingRow()) Action = caNone;
+}
 
 void TGestioneLibrerie::LibreriaEnter(TObject*) {
-    CommitPendingRow();
+    if (!CommitPendingRow()) return;
     ListLibraries();
 }
 
-void TGestioneLibrerie::LibreriaChange(TObject*) { RefilterAfter(true); }
+void TGestioneLibrerie::LibreriaChange(TObject*) { FilterChange(Libreria, ListedLibrary, true); }
 void TGestioneLibrerie::CategoriaEnter(TObject*) { FillFilter(Categoria, &TCella::Category); }
-void TGestioneLibrerie::CategoriaChange(TObject*) { RefilterAfter(false); }
+void TGestioneLibrerie::CategoriaChange(TObject*) { FilterChange(Categoria, ListedCategory, false); }
 void TGestioneLibrerie::SerieEnter(TObject*) { FillFilter(Serie, &TCella::Series); }
-void TGestioneLibrerie::SerieChange(TObject*) { RefilterAfter(false); }
+void TGestioneLibrerie::SerieChange(TObject*) { FilterChange(Serie, ListedSeries, false); }
 
 void TGestioneLibrerie::GridMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
     int col = -1, row = -1;
     Grid->MouseToCell(X, Y, col, row);
     if (row != 0 || col < 1 || col > 5 || col - 1 == SortKey) return;
+    const int before = SortKey;
     SortKey = col - 1;
-    RefilterAfter(true);
+    if (!RefilterAfter(true)) SortKey = before;
 }
 
 void TGestioneLibrerie::GridSelectCell(TObject*, int ACol, int ARow, bool& CanSelect) {
@@ -384,7 +449,12 @@ void TGestioneLibrerie::GridSelectCell(TObject*, int ACol, int ARow, bool& CanSe
     CanSelect = false;
     if (ARow < 1 || !CurrentEntry) return;
     if (ARow != CurrentRow) {
-        if (!ValidateRow()) return;
+        if (!ValidateRow()) {
+            // The row stays, and the person is told why.
+            const AnsiString refusal = RowRefusal();
+            if (!refusal.empty()) Tell(refusal);
+            return;
+        }
         SaveEntry();
         RowModified = 0;
     }
@@ -392,13 +462,15 @@ void TGestioneLibrerie::GridSelectCell(TObject*, int ACol, int ARow, bool& CanSe
     if (ARow != CurrentRow) {
         CurrentRow = ARow;
         CurrentEntry = EntryWithCode(Grid->Cells[ColCode][ARow]);
+        DeclarePriceRule();
     }
     if (ACol == 0) return;
     if (ACol == ColCurrency) {
         const TRect r = Grid->CellRect(ACol, ARow);
         {
             TUpdatingByte updating(Updating);
-            Valuta->SetBounds(Grid->Left + r.Left + 1, Grid->Top + r.Top + 1, r.Right - r.Left, Valuta->Height);
+            Valuta->SetBounds(Grid->Left + r.Left + 1, Grid->Top + r.Top + 1, r.Right - r.Left,
+                              Valuta->Height);
             Valuta->Items->Clear();
             TOpzioni::FillMainCurrencies(*Valuta->Items);
             Valuta->Text = Grid->Cells[ColCurrency][ARow];
@@ -415,6 +487,9 @@ void TGestioneLibrerie::GridSelectCell(TObject*, int ACol, int ARow, bool& CanSe
 void TGestioneLibrerie::GridGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
     TextBeforeEdit = Grid->Cells[ACol][ARow];
     Value = TextBeforeEdit;
+    // A text column takes as many characters as its field keeps on file.
+    if (TInplaceEdit* editor = Grid->InplaceEditor())
+        editor->MaxLength = ACol >= 0 && ACol < 9 && Columns[ACol].size > 0 ? Columns[ACol].size - 1 : 0;
 }
 
 void TGestioneLibrerie::GridSetEditText(TObject*, int, int, const AnsiString& Value) {
@@ -427,7 +502,14 @@ void TGestioneLibrerie::GridSetEditText(TObject*, int, int, const AnsiString& Va
 }
 
 void TGestioneLibrerie::GridKeyDown(TObject*, WORD& Key, TShiftState) {
-    if (Key == VK_ESCAPE) CancelRowEdit();
+    if (Key != VK_ESCAPE) return;
+    // Esc takes back one step at a time: a text being typed in the cell
+    // first (the grid's own), then the changed row, and only then is it the
+    // form's "Chiudi".
+    if (Grid->EditorMode) return;
+    const bool modified = RowModified;
+    CancelRowEdit();
+    if (modified) Key = 0;
 }
 
 void TGestioneLibrerie::GridDblClick(TObject*) {
@@ -480,6 +562,7 @@ void TGestioneLibrerie::ValutaChange(TObject*) {
     CurrentCurrency = static_cast<uint8_t>(next);
     Grid->Cells[0][CurrentRow] = "*";
     RowModified = 1;
+    Grid->ColumnHolds(ColPrice, PriceRule(next));
 }
 
 void TGestioneLibrerie::ValutaExit(TObject*) {
@@ -491,14 +574,17 @@ void TGestioneLibrerie::ValutaExit(TObject*) {
 }
 
 void TGestioneLibrerie::ValutaKeyDown(TObject*, WORD& Key, TShiftState) {
-    if (Key == VK_ESCAPE) CancelRowEdit();
+    if (Key != VK_ESCAPE) return;
+    const bool modified = RowModified;
+    CancelRowEdit();
+    // A changed row taken back is what this Esc was for.
+    if (modified) Key = 0;
 }
 
 void TGestioneLibrerie::BVerificaClick(TObject*) { VerifyLibrary(); }
 
 void TGestioneLibrerie::BChiudiClick(TObject*) {
-    CommitPendingRow();
-    ModalResult = 1;
+    if (CommitPendingRow()) ModalResult = 1;
 }
 
 bool CreateNewLibrary(const AnsiString& fileName) {

@@ -29,9 +29,13 @@ public:
     void EntryToRow(TCella* entry, int row);
     void RowToEntry(TCella* entry, int row);
     bool ValidateRow();
+    // Why the current row's code cannot be written (empty when it can).
+    AnsiString RowRefusal();
     void SaveEntry();
     void CancelRowEdit();
-    void CommitPendingRow();
+    // Writes a changed row, or takes back one that cannot be written when
+    // the person agrees; false when the row stays changed.
+    bool CommitPendingRow();
     void VerifyLibrary();
 
     void FormShow(TObject* Sender);
@@ -81,7 +85,20 @@ private:
     TCella* EntryWithCode(const AnsiString& code) const;
     // Lists the distinct non-empty texts of one field of the loaded entries.
     void FillFilter(TComboBox* combo, AnsiString TCella::*field);
-    void RefilterAfter(bool reload);
+    // Commits the pending row, then lists anew; false (nothing listed anew)
+    // when the row stays.
+    bool RefilterAfter(bool reload);
+    // A filter combo changed: lists anew, or shows the filter listed when
+    // the pending row stays.
+    void FilterChange(TComboBox* combo, const AnsiString& listed, bool reload);
+    // Whether the library file holds an entry with this code.
+    bool CodeOnFile(const AnsiString& code) const;
+    // The price column holds prices of the current row's currency.
+    void DeclarePriceRule();
+    // The keyboard back on the current row's code.
+    void BackToRow();
+    // The filters of the listing shown.
+    AnsiString ListedLibrary, ListedCategory, ListedSeries;
     // The library combo's items: the names of the registered libraries.
     void ListLibraries();
 };

@@ -212,6 +212,42 @@ TEST_F(ComponentDataLibrary, AddUpdateAndDeleteGoThroughTheLibrarysWriters) {
 // article, a two-output one is offered its own articles only, with nothing
 // chosen and "Elimina" off; a code of the other kind typed in loads nothing
 // and leaves "Elimina" off.
+// "Aggiungi" judges a code as the file keeps it (at most 19 characters of
+// Windows-1252, "?" for any other): a code that comes to another article's
+// there is refused, and the file never holds one code twice.
+TEST_F(ComponentDataLibrary, AddedCodeIsJudgedAsTheFileKeepsIt) {
+    struct Case {
+        const char* name;
+        const char* onFile;  // added first
+        const char* typed;   // then refused
+    };
+    const Case cases[] = {
+        {"a character Windows-1252 lacks", "N?", "N\u03c0"},
+        {"longer than the field", "ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+    };
+    const auto& boxes = Application->Script().MessageBoxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = Codes().Count();
+        Answer([&](TDatiComponenti& d) {
+            d.EditCodice->Text = c.onFile;
+            d.ButtonAggiungi->Click();
+            d.EditCodice->Text = c.typed;
+            d.EditDescrizione->Text = "Doppione";
+            const size_t asked = boxes.size();
+            d.ButtonAggiungi->Click();
+            ASSERT_EQ(boxes.size(), asked + 1);
+            EXPECT_EQ(boxes.back().Text, "Il codice digitato è già esistente.");
+            d.ButtonAnnulla->Click();
+        });
+        EXPECT_FALSE(cell->OpenDataDialog());
+        EXPECT_EQ(Codes().Count(), before + 1);
+        std::unique_ptr<TCella> kept(GetLibraryCell(libraries.Get(), "prova", c.onFile));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->Description, "");
+    }
+}
+
 TEST_F(ComponentDataLibrary, TheCodeListIsAlwaysTheShownComponents) {
     Answer([](TDatiComponenti& d) {
         d.ComboVoce->OnEnter(d.ComboVoce);

@@ -333,6 +333,69 @@ TEST_F(LibraryManagerTest, DoubleClickEditsTheEntryInTheDataDialog) {
     EXPECT_EQ(form.EditClone, nullptr);
 }
 
+// An article the file gained after the listing was loaded (the
+// component-data form adds them) is another article all the same: a row
+// renamed to its code is refused with the reason, and the article stays.
+// Leaving the row another way asks first; "No" keeps the row and the
+// listing, "Sì" takes the row back.
+TEST_F(LibraryManagerTest, CodeOfAnArticleAddedSinceLoadingIsRefused) {
+    TLibreria* library = libraries.Get().Find("prova");
+    ASSERT_TRUE(library->Open(true));
+    TFiltroS added(nullptr, 0, 0, 0, 0);
+    added.Code = "N7";
+    added.Category = "Filtri";
+    added.Description = "Aggiunto dopo";
+    added.Price = 150000.0f;
+    ASSERT_TRUE(WriteLibraryCell(*library, added));
+    library->Close();
+    const std::string before = ReadFileBytes(path);
+
+    const int row = RowOf("D2");
+    form.Grid->Row = row;
+    Type(4, "N7");
+    form.Grid->Row = row == 1 ? 2 : 1;
+    EXPECT_EQ(form.Grid->Row, row);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].Text, "Il codice digitato è già esistente.");
+    EXPECT_EQ(ReadFileBytes(path), before);
+
+    struct Leave {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Leave ways[] = {
+        {"Chiudi", [&] { form.BChiudi->Click(); }},
+        {"Verifica", [&] { form.VerifyLibrary(); }},
+        {"category",
+         [&] {
+             form.Categoria->Text = "Filtri";
+             form.CategoriaChange(nullptr);
+         }},
+    };
+    for (const Leave& way : ways) {
+        SCOPED_TRACE(way.name);
+        Application->Script().Reset();
+        Application->Script().AnswerMessageBox(IDNO);
+        way.act();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].Text,
+                  "Il codice digitato è già esistente. Annullare le modifiche apportate alla riga?");
+        EXPECT_EQ(Boxes()[0].Flags, MB_YESNO | MB_ICONQUESTION);
+        EXPECT_EQ(form.ModalResult.Get(), mrNone);
+        EXPECT_EQ(form.Grid->Cells[0][row], "*");
+        EXPECT_EQ(form.Grid->Cells[4][row], "N7");
+        EXPECT_EQ(form.Categoria->Text.Get(), "");
+        EXPECT_EQ(ReadFileBytes(path), before);
+    }
+    Application->Script().Reset();
+    Application->Script().AnswerMessageBox(IDYES);
+    form.BChiudi->Click();
+    EXPECT_EQ(form.ModalResult.Get(), 1);
+    EXPECT_EQ(form.Grid->Cells[0][row], "");
+    EXPECT_EQ(form.Grid->Cells[4][row], "D2");
+    EXPECT_EQ(ReadFileBytes(path), before);
+}
+
 TEST_F(LibraryManagerTest, VerifyListsOnlyFaultyEntries) {
     GestoreErrori->SetTarget(nullptr);  // a check that spoke would show a box of its own
     form.VerifyLibrary();
