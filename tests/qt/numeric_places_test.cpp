@@ -110,13 +110,15 @@ void ClickTab(TTabControl* tabs, int index) {
     qttest::Settle();
 }
 
-// One view of the form walked: its places, then Invio on its read-only cells.
+// One view of the form walked: the names of its places, its places, then
+// Invio on its cells that take no typing.
 void WalkView(TDatiComponenti& form, const std::string& name) {
     SCOPED_TRACE(name);
     const std::vector<TNumericPlace> places = form.NumericPlaces();
     qttest::ExpectEveryPlaceDeclared(form, name);
+    qttest::ExpectPlaceNamesShown(name, places);
     qttest::WalkNumericPlaces(form, name, places, form.ButtonOk);
-    qttest::PressInvioOnReadOnlyCells(form, name, places);
+    qttest::PressInvioOnCellsThatTakeNoTyping(form, name, places);
 }
 
 // The component's data form, opened as the person opens it, walked place by
