@@ -678,11 +678,20 @@ AnsiString TDatiComponenti::ValuePlaceName(int r, int c) const {
     const AnsiString caption = Trim(RowCaption[r]->Text);
     const AnsiString band = Trim(BandCell[0][c]->Text);
     if (BandCell[0][c]->Visible && !band.empty()) return caption + ", " + band;
+    // What stands next over the cell: a heading only when nothing lies
+    // between (the channel rows' headings stand over their own rows).
     const TEdit* edit = ValueEdit[r][c];
+    const TWinControl* table = edit->Parent;
+    const TControl* over = nullptr;
+    for (int i = 0; table && i < table->ControlCount(); ++i) {
+        const TControl* other = table->Controls(i);
+        if (!other->Visible || other->Top >= edit->Top || other->Left >= edit->Left + edit->Width ||
+            other->Left + other->Width <= edit->Left)
+            continue;
+        if (!over || other->Top > over->Top) over = other;
+    }
     for (const auto& headings : ChannelHeaders)
         for (const TLabel* heading : headings)
-            if (heading->Visible && heading->Parent == edit->Parent && heading->Top < edit->Top &&
-                heading->Left >= edit->Left && heading->Left < edit->Left + edit->Width)
-                return caption + ", " + Trim(heading->Caption);
+            if (heading == over) return caption + ", " + Trim(heading->Caption);
     return caption;
 }

@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -116,7 +118,13 @@ void WalkView(TDatiComponenti& form, const std::string& name) {
     SCOPED_TRACE(name);
     const std::vector<TNumericPlace> places = form.NumericPlaces();
     qttest::ExpectEveryPlaceDeclared(form, name);
-    qttest::ExpectPlaceNamesShown(name, places);
+    // The value table's cells are named after their row and what stands
+    // over them: a band's name, a heading, or nothing.
+    std::vector<TNumericPlace> values;
+    for (const TNumericPlace& place : places)
+        for (const auto& row : form.ValueEdit)
+            if (std::find(std::begin(row), std::end(row), place.Edit) != std::end(row)) values.push_back(place);
+    qttest::ExpectPlaceNamesShown(name, values);
     qttest::WalkNumericPlaces(form, name, places, form.ButtonOk);
     qttest::PressInvioOnCellsThatTakeNoTyping(form, name, places);
 }

@@ -387,19 +387,24 @@ void ExpectPlaceNamesShown(const std::string& formName, const std::vector<TNumer
     for (const TNumericPlace& place : places) {
         const TCustomEdit* cell = place.Edit;
         if (!cell || !cell->TableCell || !cell->Parent) continue;
-        // The captions shown on the cell's line before it, and the texts
-        // shown over its middle.
+        // The captions shown on the cell's line before it (the name may
+        // leave out their unit, which the message states), and the texts
+        // shown over the cell.
         const TWinControl* table = cell->Parent;
-        const int middle = cell->Left.Get() + cell->Width.Get() / 2;
+        const int left = cell->Left.Get(), right = left + cell->Width.Get();
         std::vector<std::string> rows, over;
         for (int i = 0; i < table->ControlCount(); ++i) {
             const TControl* c = table->Controls(i);
             if (c == cell || !c->Visible.Get() || ShownText(c).empty()) continue;
-            if (c->Top.Get() == cell->Top.Get() && c->Left.Get() < cell->Left.Get())
-                rows.push_back(ShownText(c));
-            else if (c->Top.Get() < cell->Top.Get() && c->Left.Get() <= middle &&
-                     middle < c->Left.Get() + c->Width.Get())
+            if (c->Top.Get() == cell->Top.Get() && c->Left.Get() < left) {
+                const std::string caption = ShownText(c);
+                rows.push_back(caption);
+                if (const size_t unit = caption.rfind(" ["); unit != std::string::npos && caption.back() == ']')
+                    rows.push_back(Trim(caption.substr(0, unit)));
+            } else if (c->Top.Get() < cell->Top.Get() && c->Left.Get() < right &&
+                       left < c->Left.Get() + c->Width.Get()) {
                 over.push_back(ShownText(c));
+            }
         }
         bool shown = false;
         for (const std::string& row : rows) {
