@@ -474,7 +474,13 @@ void TPaginaPreventivo::EstimateGridSetEditText(TObject*, int ACol, int ARow, co
     r.UnitPrice = ShownPrice(ReadAmount(g.Cells[ColPrice][ARow]), e->Currency);
     g.Cells[ColTotal][ARow] = FormatTotal(r.Quantity, r.UnitPrice, e->Currency);
     e->SetRow(r);
-    if (r.Code != LabourCode) FillEstimateRow();
+    if (r.Code != LabourCode) {
+        // Every key sets the row; the labour weighs the figure typed so far
+        // against the estimate as it stood when the cell's editing began,
+        // so hours typed over the labour row survive the figures on the way.
+        if (before_ && before_->Col == ACol && before_->Row == ARow) e->TakeLabourFrom(before_->Estimate);
+        FillEstimateRow();
+    }
     SumEstimate();
 }
 

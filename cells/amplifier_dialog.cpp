@@ -106,8 +106,14 @@ TCellDescription TAmplificatoreA::Describe() const {
 
 void TAmplificatoreA::FinishDataForm(TDatiComponenti& form) {
     // The fill leaves the line empty and the read skips it: a value typed
-    // there would be lost, so it takes none.
-    for (TEdit* edit : form.ValueEdit[LevellingUnusedLine]) edit->Enabled = false;
+    // there would be lost, so it takes none. Grey and read-only like the
+    // table's captions, not disabled: a click on it keeps the keyboard in
+    // the table, where Invio does not confirm the form.
+    for (TEdit* edit : form.ValueEdit[LevellingUnusedLine]) {
+        edit->ReadOnly = true;
+        edit->TabStop = false;
+        edit->Color = clBtnFace;
+    }
 }
 
 void TAmplificatoreA::FillDataDialogDefault(TDatiComponenti* dialog) {

@@ -466,7 +466,12 @@ void TDatiComponenti::ResetSections() {
     // A component may close places it holds nothing in; the next one
     // starts with every place open.
     for (auto& row : ValueEdit)
-        for (TEdit* edit : row) edit->Enabled = true;
+        for (TEdit* edit : row) {
+            edit->Enabled = true;
+            edit->ReadOnly = false;
+            edit->TabStop = true;
+            edit->Color = clWindow;
+        }
     EditDiametro->Enabled = true;
     ComboVelocita->Enabled = true;
 }
@@ -666,12 +671,27 @@ void TDatiComponenti::ReadFormInto(TCella& cell) {
 void TDatiComponenti::CancelClick(TObject*) { ModalResult = mrCancel; }
 
 AnsiString TDatiComponenti::ValuePlaceName(int r, int c) const {
+    // The cell as the table shows it: its row, and what stands over its
+    // column, the band header's name or a heading (the antenna's "Min" and
+    // "Max"); with nothing over it (a module tab, the converter beside its
+    // channel list) the row alone. A column's number is shown nowhere.
     const AnsiString caption = Trim(RowCaption[r]->Text);
     const AnsiString band = Trim(BandCell[0][c]->Text);
-    // The band as the header above the column names it; a hidden header
-    // names none (a module tab shows the header of no band).
     if (BandCell[0][c]->Visible && !band.empty()) return caption + ", " + band;
-    int shown = 0;
-    for (const TEdit* edit : ValueEdit[r]) shown += edit->Visible ? 1 : 0;
-    return shown <= 1 ? caption : caption + ", colonna " + IntToStr(c + 1);
+    // What stands next over the cell: a heading only when nothing lies
+    // between (the channel rows' headings stand over their own rows).
+    const TEdit* edit = ValueEdit[r][c];
+    const TWinControl* table = edit->Parent;
+    const TControl* over = nullptr;
+    for (int i = 0; table && i < table->ControlCount(); ++i) {
+        const TControl* other = table->Controls(i);
+        if (!other->Visible || other->Top >= edit->Top || other->Left >= edit->Left + edit->Width ||
+            other->Left + other->Width <= edit->Left)
+            continue;
+        if (!over || other->Top > over->Top) over = other;
+    }
+    for (const auto& headings : ChannelHeaders)
+        for (const TLabel* heading : headings)
+            if (heading == over) return caption + ", " + Trim(heading->Caption);
+    return caption;
 }

@@ -312,6 +312,14 @@ void TDatiPreventivo::UpdateLabourRow(TRigaPreventivo& row) {
     row = *labour;
 }
 
+void TDatiPreventivo::TakeLabourFrom(const TDatiPreventivo& earlier) {
+    TRigaPreventivo* labour = Find(LabourCode);
+    const auto was = earlier.index_.find(LabourCode);
+    if (!labour || was == earlier.index_.end()) return;
+    labour->Quantity = earlier.rows_[was->second].Quantity;
+    drawnHours_ = earlier.drawnHours_;
+}
+
 void TDatiPreventivo::NoteDrawnFigures() {
     TDatiPreventivo now(Project);
     now.quiet_ = true;

@@ -80,6 +80,11 @@ public:
     // labour row. Hours typed over the labour row stay while the hours
     // worked out are those they were typed over. Nothing without a "MANOP" row.
     void UpdateLabourRow(TRigaPreventivo& row);
+    // The labour hours, and the hours the rows had worked out to, as they
+    // stood in `earlier`: a figure being typed is weighed whole, against
+    // the estimate as it was before its first key, so the figures passed
+    // on the way ("1", "15" towards "151") do not count as the rows'.
+    void TakeLabourFrom(const TDatiPreventivo& earlier);
     // Notes the figures the drawing gives now as those the rows were built
     // from: the project calls it after reading a file whose estimate was
     // current, so that a later build tells the typed figures from the

@@ -186,8 +186,9 @@ TEST(QtComponentFields, AConverterAfterADishShowsNoneOfTheDishsValues) {
 
 // A regulated amplifier's form, then a levelling amplifier's: its seventh
 // line shows no caption left over ("Livello max. out [dB]") and takes no
-// keys; its output level (fifth line) takes 115 and keeps it. The next
-// amplifier's seventh line takes typing again.
+// keys: a click puts the keyboard on it, a figure typed shows nothing and
+// Invio keeps the form; its output level (fifth line) takes 115 and keeps
+// it. The next amplifier's seventh line takes typing again.
 TEST(QtComponentFields, TheLevellingAmplifiersSeventhLineTakesNothing) {
     qttest::TComponentFixture fixture;
     TDatiComponenti& form = fixture.Form();
@@ -208,13 +209,18 @@ TEST(QtComponentFields, TheLevellingAmplifiersSeventhLineTakesNothing) {
         for (int c = 0; c < DialogBandColumns; ++c) {
             QLineEdit* line = LineOf(f.ValueEdit[Seventh][c]);
             ASSERT_NE(line, nullptr);
-            EXPECT_FALSE(line->isEnabled()) << c;
+            EXPECT_TRUE(line->isReadOnly()) << c;
             EXPECT_EQ(line->text().toStdString(), "") << c;
         }
         QLineEdit* seventh = LineOf(f.ValueEdit[Seventh][0]);
         QTest::mouseClick(seventh, Qt::LeftButton, {}, QPoint(4, seventh->height() / 2));
+        EXPECT_TRUE(qttest::WaitUntil([&] { return QApplication::focusWidget() == seventh; }));
+        QTest::keyClicks(seventh, "7");
+        QTest::keyClick(seventh, Qt::Key_Return);
         Settle();
-        EXPECT_NE(QApplication::focusWidget(), seventh);
+        EXPECT_EQ(seventh->text().toStdString(), "");
+        EXPECT_TRUE(f.Visible.Get());
+        EXPECT_EQ(f.ModalResult.Get(), mrNone);
         ASSERT_TRUE(TypeOver(keys, f.ValueEdit[OutputLevelLine][0], "115"));
         keys.Press(Qt::Key_Tab);
         qttest::SaveShot(&f, "component-fields-levelling-amplifier.png");
@@ -231,6 +237,7 @@ TEST(QtComponentFields, TheLevellingAmplifiersSeventhLineTakesNothing) {
     EXPECT_FALSE(EditCell(*regulated.cell, form, [&](TDatiComponenti& f, const qttest::TFormKeys&) {
         EXPECT_EQ(Trim(f.RowCaption[Seventh]->Text), "Livello max. out [dB]");
         EXPECT_TRUE(LineOf(f.ValueEdit[Seventh][0])->isEnabled());
+        EXPECT_FALSE(LineOf(f.ValueEdit[Seventh][0])->isReadOnly());
         ClickAnnulla(f);
     }));
 }

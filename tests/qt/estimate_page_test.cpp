@@ -586,3 +586,48 @@ TEST_F(QtEstimatePage, EstimateKeepsEditsAndEscLeavesTheProjectUnmodified) {
     EXPECT_TRUE(project.Modified);
     EXPECT_EQ(e.Rows()[0].UnitPrice, 9.0f);
 }
+
+// GCX-10 150 m at 1 minute a metre and GLB-3 at 30 minutes: 3 hours of
+// labour, typed over with 20 and Invio. Then other figures are typed with
+// real keys, each key weighing the rows on the way: while the rows work out
+// to the 3 hours the 20 was typed over, the 20 stays (151 m give 181
+// minutes, still 3 hours, though "1" and "15" on the way give 0,5 and 0,8);
+// once they work out to other hours, those are the labour's.
+TEST_F(QtEstimatePage, TypedLabourHoursKeptWhileTheRowsGiveTheSameHours) {
+    e.AddQuantity(Row("GCX-10", "Cavo coassiale", UnitMetres, 150.0f, 0.8f, 1.0f));
+    e.AddQuantity(Row("GLB-3", "Amplificatore", UnitPieces, 1.0f, 125.0f, 30.0f));
+    e.AddQuantity(Row(LabourCode, "", UnitHours, 0.0f, 30.0f, 0.0f));
+    LabourAt(2);
+    TPaginaPreventivo* page = ShowPage(820, TFill::BeforeShowing);
+    TStringGrid* grid = page->GridPreventivo;
+    ASSERT_EQ(AnsiString(grid->Cells[0][3]), LabourCode);
+    ASSERT_EQ(Trim(grid->Cells[6][3]), "3");
+    TypeInto(grid, 6, 3, "20", Qt::Key_Return);
+    ASSERT_EQ(Trim(grid->Cells[6][3]), "20");
+
+    qttest::BoxWatch boxes;
+    struct Typed {
+        const char* what;
+        int col, row;
+        const char* text;
+        const char *labour, *labourTotal, *total;
+    } typed[] = {
+        // 151 x 0,80 + 125,00 + 20 x 30,00.
+        {"GCX-10 151 m", 6, 1, "151", "20", "600,00", "845,80"},
+        {"GLB-3 price 110", 7, 2, "110", "20", "600,00", "830,80"},
+        // "3" on the way gives 154 minutes, 2,6 hours.
+        {"GLB-3 minutes 30 again", 4, 2, "30", "20", "600,00", "830,80"},
+        // 300 + 30 minutes: 5,5 hours, the rows' own.
+        {"GCX-10 300 m", 6, 1, "300", "5,5", "165,00", "515,00"},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.what);
+        TypeInto(grid, t.col, t.row, t.text, Qt::Key_Return);
+        EXPECT_EQ(Trim(grid->Cells[t.col][t.row]), t.text);
+        EXPECT_EQ(Trim(grid->Cells[6][3]), t.labour);
+        EXPECT_EQ(Trim(grid->Cells[8][3]), t.labourTotal);
+        EXPECT_EQ(Trim(page->Totale->Text.Get()), t.total);
+        EXPECT_EQ(FormatFloat("#0.#", e.Rows()[2].Quantity), t.labour);
+    }
+    EXPECT_TRUE(boxes.Texts.empty()) << ::testing::PrintToString(boxes.Texts);
+}

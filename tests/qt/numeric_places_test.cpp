@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -110,13 +112,21 @@ void ClickTab(TTabControl* tabs, int index) {
     qttest::Settle();
 }
 
-// One view of the form walked: its places, then Invio on its read-only cells.
+// One view of the form walked: the names of its places, its places, then
+// Invio on its cells that take no typing.
 void WalkView(TDatiComponenti& form, const std::string& name) {
     SCOPED_TRACE(name);
     const std::vector<TNumericPlace> places = form.NumericPlaces();
     qttest::ExpectEveryPlaceDeclared(form, name);
+    // The value table's cells are named after their row and what stands
+    // over them: a band's name, a heading, or nothing.
+    std::vector<TNumericPlace> values;
+    for (const TNumericPlace& place : places)
+        for (const auto& row : form.ValueEdit)
+            if (std::find(std::begin(row), std::end(row), place.Edit) != std::end(row)) values.push_back(place);
+    qttest::ExpectPlaceNamesShown(name, values);
     qttest::WalkNumericPlaces(form, name, places, form.ButtonOk);
-    qttest::PressInvioOnReadOnlyCells(form, name, places);
+    qttest::PressInvioOnCellsThatTakeNoTyping(form, name, places);
 }
 
 // The component's data form, opened as the person opens it, walked place by

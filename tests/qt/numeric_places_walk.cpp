@@ -266,6 +266,18 @@ bool Reachable(const TControl* control) {
     return true;
 }
 
+// The form's default button, the one Invio presses, when shown and enabled.
+TControl* DefaultButton(const TWinControl& parent) {
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        TControl* c = parent.Controls(i);
+        if (auto* button = dynamic_cast<TButton*>(c); button && button->Default.Get() && Reachable(button))
+            return button;
+        if (auto* inner = dynamic_cast<TWinControl*>(c))
+            if (TControl* found = DefaultButton(*inner)) return found;
+    }
+    return nullptr;
+}
+
 // A figure just beyond the greatest.
 double BeyondGreatest(const TNumberRule& rule) { return rule.Greatest() + 1; }
 
@@ -309,10 +321,10 @@ void WalkNumericPlaces(TCustomForm& form, const std::string& formName, const std
     }
 }
 
-void PressInvioOnReadOnlyCells(TCustomForm& form, const std::string& formName,
-                               const std::vector<TNumericPlace>& places) {
+void PressInvioOnCellsThatTakeNoTyping(TCustomForm& form, const std::string& formName,
+                                       const std::vector<TNumericPlace>& places) {
     SCOPED_TRACE("form: " + formName);
-    // The read-only cells of the tables of edits the places lie in.
+    // The cells of the tables of edits the places lie in.
     std::vector<TCustomEdit*> edits;
     std::vector<const TWinControl*> tables;
     for (const TNumericPlace& place : places)
@@ -321,31 +333,86 @@ void PressInvioOnReadOnlyCells(TCustomForm& form, const std::string& formName,
             tables.push_back(place.Edit->Parent);
             TableEditsWithin(place.Edit->Parent, edits);
         }
+    TControl* ok = DefaultButton(form);
     for (TCustomEdit* edit : edits) {
-        if (!edit->ReadOnly.Get() || !Reachable(edit) || !WidgetOf(edit)) continue;
-        SCOPED_TRACE("read-only cell \"" + edit->Text.Get() + "\"");
+        // Read-only or greyed, in a table that is shown and open.
+        const bool greyed = !edit->Enabled.Get();
+        if ((!edit->ReadOnly.Get() && !greyed) || !edit->Visible.Get() || !Reachable(edit->Parent) ||
+            !WidgetOf(edit))
+            continue;
+        SCOPED_TRACE(std::string(greyed ? "greyed" : "read-only") + " cell \"" + edit->Text.Get() + "\" at " +
+                     std::to_string(edit->Left.Get()) + "," + std::to_string(edit->Top.Get()));
         Reactivate(form);
         if (!WaitUntil([&] { return WindowOf(&form)->isActiveWindow(); })) {
             ADD_FAILURE() << "the form is not the active window";
             return;
         }
+        // From where Invio confirms the form: the click must bring the
+        // keyboard into the table.
+        if (ok) {
+            WidgetOf(ok)->setFocus();
+            if (!WaitUntil([&] { return QApplication::focusWidget() == WidgetOf(ok); }))
+                ADD_FAILURE() << "the default button does not take the keyboard";
+        }
         BoxWatch boxes;
         QWidget* line = WidgetOf(edit);
         QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
-        if (!WaitUntil([&] { return QApplication::focusWidget() == line; })) {
-            ADD_FAILURE() << "a click on the cell does not give it the keyboard; it is at " << Where(form);
-            continue;
-        }
+        const bool clicked = WaitUntil([&] { return QApplication::focusWidget() == line; });
+        EXPECT_TRUE(clicked) << "a click on the cell does not give it the keyboard; it is at " << Where(form);
         const AnsiString text = edit->Text.Get();
-        QTest::keyClick(line, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : line, Qt::Key_Return);
         Settle();
         if (!form.Visible.Get() || form.ModalResult.Get() != mrNone) {
-            ADD_FAILURE() << "Invio on the read-only cell closed the form";
+            ADD_FAILURE() << "Invio on the cell closed the form";
             return;
         }
         EXPECT_EQ(edit->Text.Get(), text);
         EXPECT_TRUE(boxes.Texts.empty()) << ::testing::PrintToString(boxes.Texts);
         EXPECT_EQ(QApplication::focusWidget(), line) << "the keyboard left the cell for " << Where(form);
+    }
+}
+
+namespace {
+
+// What a control shows as its text: an edit's text, else its caption.
+std::string ShownText(const TControl* c) {
+    if (auto* edit = dynamic_cast<const TCustomEdit*>(c)) return Trim(edit->Text.Get());
+    return Trim(c->Caption.Get());
+}
+
+}  // namespace
+
+void ExpectPlaceNamesShown(const std::string& formName, const std::vector<TNumericPlace>& places) {
+    SCOPED_TRACE("form: " + formName);
+    for (const TNumericPlace& place : places) {
+        const TCustomEdit* cell = place.Edit;
+        if (!cell || !cell->TableCell || !cell->Parent) continue;
+        // The captions shown on the cell's line before it (the name may
+        // leave out their unit, which the message states), and the texts
+        // shown over the cell.
+        const TWinControl* table = cell->Parent;
+        const int left = cell->Left.Get(), right = left + cell->Width.Get();
+        std::vector<std::string> rows, over;
+        for (int i = 0; i < table->ControlCount(); ++i) {
+            const TControl* c = table->Controls(i);
+            if (c == cell || !c->Visible.Get() || ShownText(c).empty()) continue;
+            if (c->Top.Get() == cell->Top.Get() && c->Left.Get() < left) {
+                const std::string caption = ShownText(c);
+                rows.push_back(caption);
+                if (const size_t unit = caption.rfind(" ["); unit != std::string::npos && caption.back() == ']')
+                    rows.push_back(Trim(caption.substr(0, unit)));
+            } else if (c->Top.Get() < cell->Top.Get() && c->Left.Get() < right &&
+                       left < c->Left.Get() + c->Width.Get()) {
+                over.push_back(ShownText(c));
+            }
+        }
+        bool shown = false;
+        for (const std::string& row : rows) {
+            shown = shown || place.Name == row;
+            for (const std::string& above : over) shown = shown || place.Name == row + ", " + above;
+        }
+        EXPECT_TRUE(shown) << "\"" << place.Name << "\" is not what the form shows at the place: rows "
+                           << ::testing::PrintToString(rows) << ", over it " << ::testing::PrintToString(over);
     }
 }
 

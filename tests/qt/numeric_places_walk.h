@@ -22,10 +22,16 @@ namespace qttest {
 void WalkNumericPlaces(TCustomForm& form, const std::string& formName, const std::vector<TNumericPlace>& places,
                        TControl* pressOk = nullptr);
 
-// Clicks each read-only cell of the tables of edits the places lie in (their headers and
-// captions) and presses Invio: the form stays open, the keyboard on the cell.
-void PressInvioOnReadOnlyCells(TCustomForm& form, const std::string& formName,
+// Clicks each cell that takes no typing (read-only or greyed) of the tables of edits the
+// places lie in (their headers, captions and unused lines) and presses Invio, the keyboard
+// having been on the form's default button before the click: the form stays open, the
+// keyboard on the cell.
+void PressInvioOnCellsThatTakeNoTyping(TCustomForm& form, const std::string& formName,
                                const std::vector<TNumericPlace>& places);
+
+// Fails when a place in a table of edits is named otherwise than the table shows it: its
+// row's caption, alone or with the text that stands over it (a band's name, a heading).
+void ExpectPlaceNamesShown(const std::string& formName, const std::vector<TNumericPlace>& places);
 
 // Fails when the form has a place a person can type in that says neither text nor number.
 void ExpectEveryPlaceDeclared(TCustomForm& form, const std::string& formName);
