@@ -125,7 +125,8 @@ AnsiString PrintingNothingMessage(const std::vector<AnsiString>& documents) {
         if (i > 0) names += i + 1 == documents.size() ? " e " : ", ";
         names += "\"" + documents[i] + "\"";
     }
-    return "I documenti " + names + " sono spuntati, ma con le scelte delle loro schede non hanno nulla da stampare.";
+    return "I documenti " + names +
+           " sono spuntati, ma con le scelte delle loro schede non hanno nulla da stampare.";
 }
 
 int32_t PrintOptionsDocument(TStampa& s, const TDatiStampa& o, int32_t document, int32_t page) {

@@ -4,7 +4,6 @@
 // anything prints.
 #include <gtest/gtest.h>
 
-#include <QTabBar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,14 +38,16 @@ void ClickBox(TCheckBox* box) {
 
 // A click on a tab of the options form.
 void ClickTab(TDatiStampa* options, TTabSheet* sheet) {
-    QTabBar* tabs = WidgetOf(options->Pagine)->findChild<QTabBar*>();
-    ASSERT_NE(tabs, nullptr);
+    TPageControl* pages = options->Pagine;
     int index = -1;
-    for (int i = 0; i < options->Pagine->PageCount(); ++i)
-        if (options->Pagine->Page(i) == sheet) index = i;
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    for (int i = 0; i < pages->PageCount(); ++i)
+        if (pages->Page(i) == sheet) index = i;
+    ASSERT_GE(index, 0);
+    const TRect r = pages->TabRect(index);
+    QTest::mouseClick(WidgetOf(pages), Qt::LeftButton, {},
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
     Settle();
-    EXPECT_EQ(options->Pagine->ActivePage.Get(), sheet);
+    EXPECT_EQ(pages->ActivePage.Get(), sheet);
 }
 
 template <class F>
@@ -135,10 +136,10 @@ TEST(QtPrintSelection, SelectionPrintsNothingSilently) {
         const Offered& o = c.offered;
 
         // The last job ticked everything and chose some outlets.
-        for (TCheckBox* box : {options->CSchemi, options->CSRete, options->CSTesta, options->CMateriale,
-                               options->CPreventivo, options->CCapitolato, options->CCalcoli,
-                               options->CMinMaxTesta, options->CMinMaxPrese, options->CSepPrese,
-                               options->CCanaliTesta, options->CCanaliPrese})
+        for (TCheckBox* box :
+             {options->CSchemi, options->CSRete, options->CSTesta, options->CMateriale, options->CPreventivo,
+              options->CCapitolato, options->CCalcoli, options->CMinMaxTesta, options->CMinMaxPrese,
+              options->CSepPrese, options->CCanaliTesta, options->CCanaliPrese})
             box->Checked = true;
         options->RAlcune->Checked = true;
         options->LPrese->Enabled = true;
@@ -151,12 +152,18 @@ TEST(QtPrintSelection, SelectionPrintsNothingSilently) {
                 TCheckBox* box;
                 bool offered;
             } boxes[] = {
-                {options->CSchemi, o.schemes},          {options->CSRete, o.networkScheme},
-                {options->CSTesta, o.headEndScheme},    {options->CMateriale, o.material},
-                {options->CPreventivo, o.estimate},     {options->CCapitolato, o.estimate},
-                {options->CCalcoli, o.calculations},    {options->CMinMaxTesta, o.networkTables},
-                {options->CMinMaxPrese, o.outletTables}, {options->CSepPrese, o.outletTables},
-                {options->CCanaliTesta, o.channelTables}, {options->CCanaliPrese, o.channelTables && o.outletTables},
+                {options->CSchemi, o.schemes},
+                {options->CSRete, o.networkScheme},
+                {options->CSTesta, o.headEndScheme},
+                {options->CMateriale, o.material},
+                {options->CPreventivo, o.estimate},
+                {options->CCapitolato, o.estimate},
+                {options->CCalcoli, o.calculations},
+                {options->CMinMaxTesta, o.networkTables},
+                {options->CMinMaxPrese, o.outletTables},
+                {options->CSepPrese, o.outletTables},
+                {options->CCanaliTesta, o.channelTables},
+                {options->CCanaliPrese, o.channelTables && o.outletTables},
             };
             for (const auto& b : boxes) {
                 SCOPED_TRACE(b.box->Caption.Get());
