@@ -197,8 +197,7 @@ TEST(QtPrintSelection, SelectionPrintsNothingSilently) {
         form->SSelezione->Click();
         Settle();
         EXPECT_TRUE(shown);
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], c.message);
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
 
         // "Stampa > Calcoli" opens its outlet choice the same way, its tables
         // grey where the tab "Calcoli" has them grey.
