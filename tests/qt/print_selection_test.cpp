@@ -4,6 +4,7 @@
 // anything prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -180,6 +181,9 @@ TEST(QtPrintSelection, SelectionPrintsNothingSilently) {
             for (TCheckBox* box : {options->CMinMaxTesta, options->CMinMaxPrese, options->CSepPrese,
                                    options->CCanaliTesta, options->CCanaliPrese})
                 if (box->Checked) ClickBox(box);
+            std::string shot = std::string("print-selection-") + c.name + ".png";
+            std::replace(shot.begin(), shot.end(), ' ', '-');
+            EXPECT_TRUE(WindowOf(options)->grab().save(QString::fromStdString(Artefact(shot))));
             ClickTab(options, options->TSchemi);
             if (c.untickSchemes)
                 for (TCheckBox* box : {options->CSRete, options->CSTesta, options->CSStessoFoglio})
@@ -229,6 +233,9 @@ TEST(QtPrintSelection, SelectionPrintsNothingSilently) {
                 EXPECT_EQ(WidgetOf(t.box)->isEnabled(), t.offered);
                 if (!t.offered) EXPECT_FALSE(t.box->Checked);
             }
+            std::string shot = std::string("print-calculations-") + c.name + ".png";
+            std::replace(shot.begin(), shot.end(), ' ', '-');
+            EXPECT_TRUE(WindowOf(calc)->grab().save(QString::fromStdString(Artefact(shot))));
             QTest::mouseClick(WidgetOf(calc->BAnnulla), Qt::LeftButton);
         });
         form->Stampa2->Click();
