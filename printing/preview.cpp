@@ -84,7 +84,7 @@ TSelectionOffer SelectionOffer(const TStampa& s) {
     menu.Content = s.Content();
     TSelectionOffer offer;
     offer.Menu = PrintItemsState(menu);
-    offer.NetworkTables = page("Calcoli rete");
+    offer.NetworkTables = s.Project && s.Project->NetworkGrid && s.Project->NetworkGrid->HasComponents();
     offer.ChannelTables = page("Calcoli canali");
     offer.Outlets = s.Project && s.Project->NetworkGrid && s.Project->NetworkGrid->FirstOutlet;
     return offer;

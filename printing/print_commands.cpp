@@ -168,7 +168,7 @@ void TStampa::PrintCalculationsCommand(TPrintDialog* dialog) {
     f->LPrese->Items->Clear();
     for (TCella* o = Project->NetworkGrid->FirstOutlet; o; o = o->NextOutlet)
         f->LPrese->Items->Add(o->GetShortCode());
-    f->Offer(FindPage && FindPage("Calcoli rete"), FindPage && FindPage("Calcoli canali"),
+    f->Offer(Project->NetworkGrid->HasComponents(), FindPage && FindPage("Calcoli canali"),
              Project->NetworkGrid->FirstOutlet != nullptr);
     if (f->ShowModal() != mrOk) return;
     if (!f->AnyTable()) {

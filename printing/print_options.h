@@ -35,7 +35,7 @@ enum TPrintDocument : int32_t {
 // and which calculation tables have something to show.
 struct TSelectionOffer {
     TPrintItemsState Menu;
-    bool NetworkTables = false;  // the page "Calcoli rete" exists
+    bool NetworkTables = false;  // the network holds a component
     bool ChannelTables = false;  // the page "Calcoli canali" exists
     bool Outlets = false;        // the network has an outlet
 };
