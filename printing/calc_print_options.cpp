@@ -55,6 +55,22 @@ void TInfoStampaCalcoli::BOkClick(TObject*) { ModalResult = mrOk; }
 
 void TInfoStampaCalcoli::BAnnullaClick(TObject*) { ModalResult = mrCancel; }
 
+void TInfoStampaCalcoli::Offer(bool networkTables, bool channelTables, bool outlets) {
+    CTutte->Checked = true;
+    LPrese->Enabled = false;
+    auto offer = [](TControl* control, bool available) {
+        control->Enabled = available;
+        if (auto* box = dynamic_cast<TCheckBox*>(control); box && !available) box->Checked = false;
+    };
+    offer(GRete, networkTables);
+    offer(CMinMaxTesta, networkTables);
+    offer(CMinMaxPrese, networkTables && outlets);
+    offer(CSepPrese, networkTables && outlets);
+    offer(GCanali, channelTables);
+    offer(CCanaliTesta, channelTables);
+    offer(CCanaliPrese, channelTables && outlets);
+}
+
 bool TInfoStampaCalcoli::AnyTable() const {
     for (const TCheckBox* c : {CMinMaxTesta, CMinMaxPrese, CSepPrese, CCanaliTesta, CCanaliPrese})
         if (c->Checked) return true;

@@ -14,6 +14,11 @@ public:
     void CAlcuneClick(TObject* Sender);
     void BOkClick(TObject* Sender);
     void BAnnullaClick(TObject* Sender);
+    // Opens the form on "Tutte" with the list grey, each table greyed and
+    // unticked when it would have nothing to show: the network's tables
+    // without a network, the channels' without their calculation page, the
+    // outlets' without an outlet.
+    void Offer(bool networkTables, bool channelTables, bool outlets);
     // True when at least one table box is ticked.
     bool AnyTable() const;
 

@@ -72,6 +72,63 @@ bool DocumentDraws(const TStampa& s, const TDatiStampa& o, int32_t document) {
     }
 }
 
+TSelectionOffer SelectionOffer(const TStampa& s) {
+    auto page = [&s](const char* caption) { return s.FindPage && s.FindPage(caption); };
+    TPrintMenuContext menu;
+    menu.NetworkPage = page("Rete");
+    menu.HeadEndPage = page("Testa");
+    menu.EstimatePage = page("Preventivo");
+    menu.Step = s.Project ? s.Project->Step : 1;
+    menu.SelectedPage = s.SelectedPage ? s.SelectedPage() : AnsiString();
+    menu.Selection = s.DrawSelection ? s.DrawSelection() : TCellRect{0, 0, -1, -1};
+    menu.Content = s.Content();
+    TSelectionOffer offer;
+    offer.Menu = PrintItemsState(menu);
+    offer.NetworkTables = s.Project && s.Project->NetworkGrid && s.Project->NetworkGrid->HasComponents();
+    offer.ChannelTables = page("Calcoli canali");
+    offer.Outlets = s.Project && s.Project->NetworkGrid && s.Project->NetworkGrid->FirstOutlet;
+    return offer;
+}
+
+std::vector<AnsiString> DocumentsPrintingNothing(const TStampa& s, const TDatiStampa& o) {
+    bool printing = false;
+    for (int32_t d = 1; d <= PrintDocumentLast && !printing; ++d)
+        printing = o.Chosen(d) && DocumentDraws(s, o, d);
+    const struct {
+        const TCheckBox* box;
+        int32_t first, last;
+    } documents[] = {
+        {o.CSchemi, pdNetworkScheme, pdHeadEndScheme},
+        {o.CMateriale, pdNetworkList, pdHeadEndList},
+        {o.CCalcoli, pdSignalLimits, pdChannels},
+    };
+    std::vector<AnsiString> named;
+    for (const auto& doc : documents) {
+        if (!doc.box->Checked) continue;
+        bool chosen = false, draws = false;
+        for (int32_t d = doc.first; d <= doc.last; ++d) {
+            chosen = chosen || o.Chosen(d);
+            draws = draws || (o.Chosen(d) && DocumentDraws(s, o, d));
+        }
+        if (!chosen || (!draws && printing)) named.push_back(doc.box->Caption.Get());
+    }
+    return named;
+}
+
+AnsiString PrintingNothingMessage(const std::vector<AnsiString>& documents) {
+    if (documents.empty()) return AnsiString();
+    if (documents.size() == 1)
+        return "Il documento \"" + documents[0] +
+               "\" è spuntato, ma con le scelte della sua scheda non ha nulla da stampare.";
+    AnsiString names;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        if (i > 0) names += i + 1 == documents.size() ? " e " : ", ";
+        names += "\"" + documents[i] + "\"";
+    }
+    return "I documenti " + names +
+           " sono spuntati, ma con le scelte delle loro schede non hanno nulla da stampare.";
+}
+
 int32_t PrintOptionsDocument(TStampa& s, const TDatiStampa& o, int32_t document, int32_t page) {
     const bool all = o.RTutte->Checked;
     switch (document) {
@@ -237,13 +294,21 @@ void RunCombinedPrint(TStampa& stampa, TDatiStampa& options, TFAnteprima& previe
     preview.Options = &options;
     options.SelectedPage = stampa.SelectedPage ? stampa.SelectedPage() : AnsiString();
     options.Selection = stampa.DrawSelection ? stampa.DrawSelection() : TCellRect{};
+    // Nothing prints while a ticked document would come out with nothing.
     auto anything = [&] {
+        const std::vector<AnsiString> nothing = DocumentsPrintingNothing(stampa, options);
+        if (!nothing.empty()) {
+            Application->MessageBox(PrintingNothingMessage(nothing), ApplicationTitle,
+                                    MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
         for (int32_t d = 1; d <= PrintDocumentLast; ++d)
             if (options.Chosen(d) && DocumentDraws(stampa, options, d)) return true;
         Application->MessageBox("Nessun documento selezionato per la stampa.", ApplicationTitle,
                                 MB_OK | MB_ICONEXCLAMATION);
         return false;
     };
+    options.Offer(SelectionOffer(stampa));
     options.ShowReportData(stampa.Project);
     for (;;) {
         const int result = options.ShowModal();

@@ -4,6 +4,7 @@
 // page at a time, and learns a document's page count while stepping. Modal
 // results: 1 print, 6 leave.
 #include <cstdint>
+#include <vector>
 
 #include "platform/extctrls.h"
 #include "platform/forms.h"
@@ -20,6 +21,15 @@ int32_t PrintOptionsDocument(TStampa& stampa, const TDatiStampa& options, int32_
 // project, the mast and lightning reports of a project (a mast report
 // without data says so).
 bool DocumentDraws(const TStampa& stampa, const TDatiStampa& options, int32_t document);
+
+// What the project of the producers has to print, as the print menu offers it.
+TSelectionOffer SelectionOffer(const TStampa& stampa);
+// The ticked documents among "Schemi", "Tipologia materiale" and "Calcoli"
+// that would print nothing: those with nothing chosen in their tabs, and,
+// when another document prints, those whose choices draw nothing; by caption.
+std::vector<AnsiString> DocumentsPrintingNothing(const TStampa& stampa, const TDatiStampa& options);
+// The message that names them.
+AnsiString PrintingNothingMessage(const std::vector<AnsiString>& documents);
 
 class TFAnteprima : public TForm {
 public:
@@ -52,8 +62,10 @@ private:
 // The combined print: fills the outlet list of the options' tab "Calcoli",
 // shows the options; "Anteprima" shows the preview ("Esci" comes back to the
 // options, "Stampa" prints), "Stampa" prints the chosen documents in one job,
-// "Annulla" ends. With nothing chosen, or only documents that draw nothing,
-// it says so and shows the options again.
+// "Annulla" ends. The options open with the documents and tables that would
+// come out empty greyed. A ticked document that would print nothing is named,
+// and with nothing chosen, or only documents that draw nothing, it says so;
+// either way the options show again and nothing prints.
 void RunCombinedPrint(TStampa& stampa, TDatiStampa& options, TFAnteprima& preview);
 // The chosen documents in one job, the cover first, on the chosen printer
 // with the chosen copies, leaving out documents that draw nothing; false,

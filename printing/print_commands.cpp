@@ -168,12 +168,8 @@ void TStampa::PrintCalculationsCommand(TPrintDialog* dialog) {
     f->LPrese->Items->Clear();
     for (TCella* o = Project->NetworkGrid->FirstOutlet; o; o = o->NextOutlet)
         f->LPrese->Items->Add(o->GetShortCode());
-    f->CTutte->Checked = true;
-    f->LPrese->Enabled = false;
-    const bool channels = FindPage && FindPage("Calcoli canali");
-    for (TControl* c : std::initializer_list<TControl*>{f->GCanali, f->CCanaliTesta, f->CCanaliPrese})
-        c->Enabled = channels;
-    if (!channels) f->CCanaliTesta->Checked = f->CCanaliPrese->Checked = false;
+    f->Offer(Project->NetworkGrid->HasComponents(), FindPage && FindPage("Calcoli canali"),
+             Project->NetworkGrid->FirstOutlet != nullptr);
     if (f->ShowModal() != mrOk) return;
     if (!f->AnyTable()) {
         Application->MessageBox("Nessuna tabella selezionata per la stampa.", ApplicationTitle,

@@ -216,7 +216,7 @@ void TDatiStampa::FillPrinters() {
 void TDatiStampa::PrepareShow(TObject*) {
     const bool drawing = SelectedPage == "Rete" || SelectedPage == "Testa";
     const bool block = Selection.Left < Selection.Right && Selection.Top < Selection.Bottom;
-    CSArea->Enabled = drawing && block;
+    CSArea->Enabled = drawing && block && areaOffered_;
     if (!CSArea->Enabled) CSArea->Checked = false;
     FillPrinters();
 }
@@ -290,6 +290,36 @@ void TDatiStampa::SelectChannelCalculationsOnly() {
           CSTesta, CSRete, CSStessoFoglio, CMTesta, CMRete, CMUnite})
         c->Checked = false;
     RCopNessuna->Checked = true;
+}
+
+void TDatiStampa::Offer(const TSelectionOffer& o) {
+    const TPrintItemsState& m = o.Menu;
+    auto offer = [](TCheckBox* box, bool available) {
+        box->Enabled = available;
+        if (!available) box->Checked = false;
+    };
+    offer(CSRete, m.NetworkScheme);
+    offer(CSTesta, m.HeadEndScheme);
+    offer(CSStessoFoglio, m.NetworkScheme && m.HeadEndScheme);
+    areaOffered_ = m.SelectedArea;
+    if (!areaOffered_) CSArea->Checked = false;
+    offer(CSchemi, m.NetworkScheme || m.HeadEndScheme || m.SelectedArea);
+    offer(CMateriale, m.NetworkList || m.HeadEndList);
+    offer(CPreventivo, m.Estimate);
+    offer(CCapitolato, m.Specification);
+    // A table of the outlets needs an outlet, the network's tables a
+    // network, the channels' tables their calculation page.
+    const bool calculations = m.Calculations;
+    offer(CMinMaxTesta, calculations && o.NetworkTables);
+    offer(CMinMaxPrese, calculations && o.NetworkTables && o.Outlets);
+    offer(CSepPrese, calculations && o.NetworkTables && o.Outlets);
+    offer(CCanaliTesta, calculations && o.ChannelTables);
+    offer(CCanaliPrese, calculations && o.ChannelTables && o.Outlets);
+    GCalcoliRete->Enabled = calculations && o.NetworkTables;
+    GCalcoliCanali->Enabled = calculations && o.ChannelTables;
+    offer(CCalcoli, CMinMaxTesta->Enabled.Get() || CCanaliTesta->Enabled.Get());
+    RTutte->Checked = true;
+    LPrese->Enabled = false;
 }
 
 bool TDatiStampa::Chosen(int32_t d) const {

@@ -31,6 +31,15 @@ enum TPrintDocument : int32_t {
     PrintDocumentLast = pdChannels
 };
 
+// What the project has to print when the form opens: the print menu's items
+// and which calculation tables have something to show.
+struct TSelectionOffer {
+    TPrintItemsState Menu;
+    bool NetworkTables = false;  // the network holds a component
+    bool ChannelTables = false;  // the page "Calcoli canali" exists
+    bool Outlets = false;        // the network has an outlet
+};
+
 class TDatiStampa : public TForm {
 public:
     explicit TDatiStampa(TComponent* owner = nullptr);
@@ -55,6 +64,11 @@ public:
     void AttenuationsClick(TObject* Sender);
     void FillFrequencies(TObject* Sender);
     void SelectChannelCalculationsOnly();
+
+    // Greys, and unticks, each document and each scheme and table that
+    // would come out with nothing on it, as the print menu greys its items;
+    // the outlet choice opens on "Tutte" with the list grey.
+    void Offer(const TSelectionOffer& offer);
 
     // Whether a preview document is chosen, and what it is drawn with.
     bool Chosen(int32_t document) const;
@@ -126,4 +140,6 @@ public:
 
 private:
     void FillPrinters();
+    // Whether the selected area holds anything to print (rule 7 besides).
+    bool areaOffered_ = true;
 };

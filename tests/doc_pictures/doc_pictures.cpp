@@ -336,6 +336,14 @@ TEST_F(DocPictures, TheDesignedBuildingItsPagesAndThePrintPreview) {
                 c->Click();
                 EXPECT_TRUE(c->Checked);
             }
+            // The tables of the tab "Calcoli" the guide names, the tab "Schemi" shown again.
+            options->Pagine->ActivePage = options->TCalcoli;
+            for (TCheckBox* c : {options->CMinMaxPrese, options->CSepPrese}) {
+                EXPECT_TRUE(c->Enabled);
+                c->Click();
+                EXPECT_TRUE(c->Checked);
+            }
+            options->Pagine->ActivePage = options->TSchemi;
             Settle();
             const QImage saved = Save(WindowOf(options)->grab().toImage(), "selezione.png");
             ShowsDisabledCaption(saved, options->CSArea, options, "Area selezionata");
@@ -343,6 +351,14 @@ TEST_F(DocPictures, TheDesignedBuildingItsPagesAndThePrintPreview) {
                     previewed = preview->Visible;
                     Settle();
                     Save(WindowOf(preview)->grab().toImage(), "anteprima.png");
+                    // "Avanti >>" to the last page: the documents the guide says follow.
+                    std::vector<int32_t> documents{preview->Document};
+                    for (int step = 0; step < 100 && preview->BAvanti->Enabled; ++step) {
+                        QTest::mouseClick(WindowOf(preview->BAvanti), Qt::LeftButton);
+                        if (documents.back() != preview->Document) documents.push_back(preview->Document);
+                    }
+                    EXPECT_EQ(documents, (std::vector<int32_t>{pdNetworkScheme, pdNetworkList, pdEstimate,
+                                                               pdSignalLimits, pdSeparations}));
                     qttest::WhenInFront(options, [&] { QTest::mouseClick(WindowOf(options->BAnnulla), Qt::LeftButton); });
                     QTest::mouseClick(WindowOf(preview->BEsci), Qt::LeftButton);
                 });
