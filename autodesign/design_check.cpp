@@ -175,10 +175,17 @@ AnsiString TCreaAuto::ActiveOverload(bool headEnd) {
         const TListaCanali* received = up && upPort >= 0 && size_t(upPort) < up->ChannelLists.size()
                                            ? up->ChannelLists[size_t(upPort)].get()
                                            : list;
-        const AnsiString most = Between(finding, "massimo consentito ", "dB)");
+        AnsiString most = Between(finding, "massimo consentito ", "dB)");
         AnsiString text = "L'amplificatore " + cell->Code + (headEnd ? " della centrale di testa" : " della rete") +
                           " dovrebbe dare il canale " + channel;
-        if (level > LevelNone) text += " a " + FormatFloat("0.0", level) + " dBµV";
+        // The level given and the rating, in one sentence: the same decimals.
+        if (double rating = 0.0; level > LevelNone && TryStrToFloat(most, rating)) {
+            const std::vector<AnsiString> f = FormatFigures({level, rating});
+            text += " a " + f[0] + " dBµV";
+            most = f[1];
+        } else if (level > LevelNone) {
+            text += " a " + FormatFloat("0.0", level) + " dBµV";
+        }
         text += ", più dei " + most + " dBµV che regge";
         const int32_t count = received ? received->Count() : 0;
         text += count > 0 ? " con i " + IntToStr(count) + " canali che riceve." : AnsiString(".");
@@ -223,14 +230,14 @@ bool TCreaAuto::OutletSpreadWithinLimit() {
     const AnsiString choice = MultiswitchStaircase && Settings->SatelliteCables < 4
                                   ? AnsiString(" Scegliere \"Multiswitch 4 cavi\".")
                                   : ServingChoice();
+    const std::vector<AnsiString> f =
+        FormatFigures({socketMin(*highest), socketMin(*lowest), spread, Opzioni->limits[band][LimitDiffMax]});
     Report(AnsiString(
                "Non è possibile dimensionare le scale in quanto le prese richiedono livelli troppo diversi tra loro: "
                "nessun segnale in testa alla scala le porta tutte entro i livelli ammessi. ") +
-           "La presa " + highest->GetShortCode() + OutletPlace(*highest) + " riceve " +
-           FormatFloat("0.0", socketMin(*highest)) + " dBµV, la presa " + lowest->GetShortCode() +
-           OutletPlace(*lowest) + " " + FormatFloat("0.0", socketMin(*lowest)) + " dBµV: " +
-           FormatFloat("0.00", spread) + " dB di differenza in banda " + BandLabel(band) + ", più dei " +
-           FormatFloat("0.##", Opzioni->limits[band][LimitDiffMax]) + " dB consentiti." + choice);
+           "La presa " + highest->GetShortCode() + OutletPlace(*highest) + " riceve " + f[0] +
+           " dBµV, la presa " + lowest->GetShortCode() + OutletPlace(*lowest) + " " + f[1] + " dBµV: " + f[2] +
+           " dB di differenza in banda " + BandLabel(band) + ", più dei " + f[3] + " dB consentiti." + choice);
     return false;
 }
 
@@ -245,7 +252,8 @@ bool TCreaAuto::CheckDesign() {
     // The calculation pages come only with every component described.
     for (TGridData* grid : {network, headEnd})
         if (TCella* cell = Undescribed(grid)) {
-            Report(refused + "Il componente " + cell->GetShortCode() + " " +
+            const AnsiString code = cell->GetShortCode();
+            Report(refused + "Il componente " + (code.empty() ? AnsiString() : code + " ") +
                    (grid == network ? "della rete" : "della testa") + " è rimasto senza articolo.");
             return false;
         }

@@ -223,12 +223,11 @@ bool TCreaAuto::BuildHeadEnd() {
         // short then is short of what the antennas, the gain and the losses
         // of the head end around the amplifier bring to the network.
         if (const double shortfall = TerrestrialMisfit().under; shortfall > LevelTolerance) {
-            Report(
-                "Nessun amplificatore a larga banda selezionabile. La rete richiede in testa " +
-                FormatFloat("0.00", RequiredLevelTer) +
-                " dBµV, le antenne con il guadagno degli amplificatori e le perdite della centrale ne danno "
-                "al più " +
-                FormatFloat("0.00", RequiredLevelTer - shortfall) + ". Scegliere \"Modulare\".");
+            const std::vector<AnsiString> f = FormatFigures({RequiredLevelTer, RequiredLevelTer - shortfall});
+            Report("Nessun amplificatore a larga banda selezionabile. La rete richiede in testa " + f[0] +
+                   " dBµV, le antenne con il guadagno degli amplificatori e le perdite della centrale ne danno "
+                   "al più " +
+                   f[1] + ". Scegliere \"Modulare\".");
             return false;
         }
         const AnsiString reason = RegulateWidebandInputs();

@@ -517,31 +517,33 @@ AnsiString TCreaAuto::RegulateWidebandInputs() {
             if (span.highest[b] == NoHighestLevel) continue;
             const double over = span.highest[b] - limit(b, LimitSigMax);
             const double under = limit(b, LimitSigMin) - span.lowest[b];
-            if (reason.empty() && !(over > LevelTolerance) && under > LevelTolerance)
+            const double window = limit(b, LimitSigMax) - limit(b, LimitSigMin);
+            if (reason.empty() && !(over > LevelTolerance) && under > LevelTolerance) {
+                const std::vector<AnsiString> f = FormatFigures({span.highest[b] - span.lowest[b], window, under});
                 reason = "I canali dell'ingresso " + IntToStr(i + 1) + " di " + amplifier->Code +
-                         " arrivano alle prese su " + FormatFloat("0.0", span.highest[b] - span.lowest[b]) +
-                         " dB, più dei " + FormatFloat("0.#", limit(b, LimitSigMax) - limit(b, LimitSigMin)) +
+                         " arrivano alle prese su " + f[0] + " dB, più dei " + f[1] +
                          " dB tra segnale minimo e massimo delle prese: con le più vicine al massimo, le più "
                          "lontane restano " +
-                         FormatFloat("0.00", under) + " dB sotto il minimo.";
+                         f[2] + " dB sotto il minimo.";
+            }
             if (!(over > worst)) continue;
             worst = over;
             const double regulation = amplifier->Attenuation->Get3(i, WideRegulation, b);
             const double most = RegulationOfBand(*amplifier, i, b);
             const AnsiString input = IntToStr(i + 1) + " di " + amplifier->Code;
-            if (!(regulation < most - LevelTolerance))
-                reason = "Anche con tutta la regolazione (" + FormatFloat("0.#", most) + " dB) l'ingresso " +
-                         input + " porta le prese " + FormatFloat("0.0", over) +
-                         " dB sopra il segnale massimo.";
-            else
-                reason = "I canali dell'ingresso " + input + " arrivano alle prese su " +
-                         FormatFloat("0.0", span.highest[b] - span.lowest[b]) + " dB, più dei " +
-                         FormatFloat("0.#", limit(b, LimitSigMax) - limit(b, LimitSigMin)) +
-                         " dB tra segnale minimo e massimo delle prese" +
-                         (span.digital[b] && span.analogue[b]
-                              ? " (i canali digitali contano " +
-                                    FormatFloat("0.#", limit(b, LimitDiffAnDig)) + " dB in più)."
-                              : AnsiString("."));
+            if (!(regulation < most - LevelTolerance)) {
+                const std::vector<AnsiString> f = FormatFigures({most, over});
+                reason = "Anche con tutta la regolazione (" + f[0] + " dB) l'ingresso " + input + " porta le prese " +
+                         f[1] + " dB sopra il segnale massimo.";
+            } else {
+                const bool mixed = span.digital[b] && span.analogue[b];
+                const double spread = span.highest[b] - span.lowest[b];
+                const std::vector<AnsiString> f = mixed ? FormatFigures({spread, window, limit(b, LimitDiffAnDig)})
+                                                        : FormatFigures({spread, window});
+                reason = "I canali dell'ingresso " + input + " arrivano alle prese su " + f[0] + " dB, più dei " +
+                         f[1] + " dB tra segnale minimo e massimo delle prese" +
+                         (mixed ? " (i canali digitali contano " + f[2] + " dB in più)." : AnsiString("."));
+            }
         }
     return reason;
 }

@@ -114,14 +114,15 @@ bool TCreaAuto::SelectWidebandAmplifier(int32_t, int32_t, TGridData* grid) {
     }
     if (!best) {
         AnsiString reason;
-        if (mostOutput > NoMargin && double(need) > mostOutput)
-            reason = " La rete richiede in testa " + FormatFloat("0.0", need) +
-                     " dBµV, più di quanto danno gli amplificatori con i loro canali (" +
-                     FormatFloat("0.0", mostOutput) + " dBµV).";
-        else if (mostReach > NoMargin)
-            reason = " La rete richiede in testa " + FormatFloat("0.0", need) +
-                     " dBµV, le antenne con il guadagno degli amplificatori ne danno al più " +
-                     FormatFloat("0.0", mostReach) + ".";
+        if (mostOutput > NoMargin && double(need) > mostOutput) {
+            const std::vector<AnsiString> f = FormatFigures({need, mostOutput});
+            reason = " La rete richiede in testa " + f[0] +
+                     " dBµV, più di quanto danno gli amplificatori con i loro canali (" + f[1] + " dBµV).";
+        } else if (mostReach > NoMargin) {
+            const std::vector<AnsiString> f = FormatFigures({need, mostReach});
+            reason = " La rete richiede in testa " + f[0] +
+                     " dBµV, le antenne con il guadagno degli amplificatori ne danno al più " + f[1] + ".";
+        }
         // The modular head end sets each channel on its own from its filters.
         if (!reason.empty()) reason += " Scegliere \"Modulare\".";
         Reporter->Report("Nessun amplificatore a larga banda selezionabile." + reason);

@@ -435,6 +435,10 @@ void TDatiComponenti::BuildLibrary() {
     ButtonElimina->Caption = "Elimina";
     ButtonElimina->TabStop = false;
     ButtonElimina->Enabled = false;
+    LabelNessunArticolo = MakeLabel(this, "", 593, 8, clMaroon);
+    LabelNessunArticolo->Width = SideWidth;
+    LabelNessunArticolo->WordWrap = true;
+    LabelNessunArticolo->Visible = false;
 }
 
 // ---------------------------------------------------------------- switches

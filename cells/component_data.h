@@ -240,6 +240,11 @@ public:
     void AddEntryClick(TObject* sender);
     void UpdateEntryClick(TObject* sender);
     void DeleteEntryClick(TObject* sender);
+    // Says below the "Libreria" group why the chosen library offers no
+    // article for the edited component: none of its type, or none with its
+    // inputs and outputs (and those it has); hidden when one fits.
+    void ShowLibraryNote();
+    AnsiString MissingArticlesNote() const;
 
     // ---- State ----
     TCella* EditedCell = nullptr;         // the clone being edited; owned by the edit
@@ -425,6 +430,8 @@ public:
     TButton* ButtonAggiungi;
     TButton* ButtonAggiorna;
     TButton* ButtonElimina;
+    // Below the group: why the article list is empty, when it is.
+    TLabel* LabelNessunArticolo;
 
     TButton* ButtonOk;
     TButton* ButtonAnnulla;

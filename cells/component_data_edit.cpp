@@ -102,6 +102,7 @@ void TDatiComponenti::LibraryChange(TObject*) {
     ComboVoce->Items->Clear();
     ComboVoce->Text = "";
     ButtonElimina->Enabled = false;
+    ShowLibraryNote();
 }
 
 // ---------------------------------------------------------------- channel rows

@@ -15,6 +15,9 @@ constexpr int SideLeft = 593;
 constexpr int SectionGap = 16;
 constexpr int RowStep = 20;
 constexpr int LineStep = 24;
+// The note under the "Libreria" group: its gap and the five lines it may take.
+constexpr int NoteGap = 4;
+constexpr int NoteRoom = 5 * 13;
 constexpr int FormWidth = 800;
 constexpr int SmallScreen = 601;
 constexpr int TallForm = 581;
@@ -469,7 +472,11 @@ void TDatiComponenti::ArrangeLayout() {
             group->Top = group->Top + shift;
         leftBottom += shift;
     }
-    const int buttonsTop = std::max(leftBottom, Bottom(GroupLibreria)) + 8;
+    // Under the group, room for the note on an empty article list; beside
+    // the articles' rows it takes none of the form's height.
+    LabelNessunArticolo->Left = SideLeft;
+    LabelNessunArticolo->Top = Bottom(GroupLibreria) + NoteGap;
+    const int buttonsTop = std::max(leftBottom, Bottom(GroupLibreria) + NoteGap + NoteRoom) + 8;
     ButtonAnnulla->SetBounds(607, buttonsTop, ButtonAnnulla->Width, ButtonAnnulla->Height);
     ButtonOk->SetBounds(607 + ButtonAnnulla->Width + 16, buttonsTop, ButtonOk->Width, ButtonOk->Height);
 
@@ -479,7 +486,8 @@ void TDatiComponenti::ArrangeLayout() {
         GroupCommerciali->Top = GroupCommerciali->Top - 10;
         for (TControl* control :
              {static_cast<TControl*>(GroupAusiliari), static_cast<TControl*>(GroupLibreria),
-              static_cast<TControl*>(ButtonOk), static_cast<TControl*>(ButtonAnnulla)})
+              static_cast<TControl*>(LabelNessunArticolo), static_cast<TControl*>(ButtonOk),
+              static_cast<TControl*>(ButtonAnnulla)})
             control->Top = control->Top - 20;
         Height = std::min(Height - 20, CappedHeight);
     }

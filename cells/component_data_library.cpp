@@ -3,7 +3,10 @@
 // library entry of the edited component's kind into the form and adds,
 // rewrites or removes entries through the library's safe writers.
 #include <algorithm>
+#include <compare>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "cells/cell.h"
 #include "cells/library_cells.h"
@@ -33,6 +36,29 @@ void Tell(const AnsiString& text) {
 void Inform(const AnsiString& text) {
     if (Application) Application->MessageBox(text, ApplicationTitle, MB_OK | MB_ICONINFORMATION);
 }
+
+// "1 ingresso", "3 ingressi".
+AnsiString Counted(int32_t count, const char* one, const char* many) {
+    return IntToStr(count) + " " + (count == 1 ? one : many);
+}
+
+// The ports of an article as the form names them: its outputs are "uscite"
+// when they are of one kind; through outputs and user outputs side by side
+// are "passanti" and "uscite", as in "Dati elettrici".
+struct TPortCounts {
+    int32_t inputs = 0, through = 0, taps = 0;
+    bool operator==(const TPortCounts&) const = default;
+    auto operator<=>(const TPortCounts&) const = default;
+    AnsiString Text(bool split) const {
+        const AnsiString in = Counted(inputs, "ingresso", "ingressi");
+        if (split || (through > 0 && taps > 0))
+            return in + ", " + Counted(through, "passante", "passanti") + " e " + Counted(taps, "uscita", "uscite");
+        return in + " e " + Counted(through + taps, "uscita", "uscite");
+    }
+};
+
+// The port counts named in a note at most; the rest are "altri".
+constexpr size_t NotedKinds = 3;
 
 // Opens a library for one piece of work and puts it back as it was: a
 // library open for reading is reopened for writing when asked.
@@ -156,6 +182,49 @@ void TDatiComponenti::LibraryCodeEnter(TObject*) {
     Updating = true;
     SetItems(ComboVoce, codes);
     Updating = updating;
+    ShowLibraryNote();
+}
+
+AnsiString TDatiComponenti::MissingArticlesNote() const {
+    TLibreria* library = ChosenLibrary();
+    if (!EditedCell || !library) return AnsiString();
+    const TPortCounts own{EditedCell->Inputs, EditedCell->ThroughOutputs, EditedCell->TapOutputs};
+    std::vector<TPortCounts> kinds;  // those of the articles of the edited type
+    {
+        TLibraryUse use(library, false);
+        // A library that does not open has said why.
+        if (!use.Open() || !library->StartIteration()) return AnsiString();
+        TLibEntryHead head;
+        int32_t number = 0;
+        while (library->NextEntryHead(head, number)) {
+            if (head.typeCode != EditedCell->TypeCode) continue;
+            const TPortCounts counts{head.inputs, head.throughOutputs, head.tapOutputs};
+            if (counts == own) return AnsiString();
+            if (std::find(kinds.begin(), kinds.end(), counts) == kinds.end()) kinds.push_back(counts);
+        }
+    }
+    const AnsiString where = "La libreria " + library->Name() + " non ha articoli di questo tipo";
+    if (kinds.empty()) return where + ".";
+    std::sort(kinds.begin(), kinds.end());
+    // Two kinds that read alike in short read apart in full.
+    bool split = false;
+    for (const TPortCounts& k : kinds) split = split || k.Text(false) == own.Text(false);
+    // "a", "a o b", "a, b o c", "a, b, c e altri".
+    const size_t noted = std::min(kinds.size(), NotedKinds);
+    const bool more = kinds.size() > noted;
+    AnsiString others;
+    for (size_t i = 0; i < noted; ++i) {
+        if (i > 0) others += i + 1 == noted && !more ? " o " : ", ";
+        others += kinds[i].Text(split);
+    }
+    if (more) others += " e altri";
+    return where + " con " + own.Text(split) + "; ne ha con " + others + ".";
+}
+
+void TDatiComponenti::ShowLibraryNote() {
+    const AnsiString note = MissingArticlesNote();
+    LabelNessunArticolo->Caption = note;
+    LabelNessunArticolo->Visible = !note.empty();
 }
 
 void TDatiComponenti::LibraryCodeChange(TObject*) {
@@ -219,6 +288,7 @@ bool TDatiComponenti::WriteEntry(bool adding) {
     ComboVoce->Text = code;
     Updating = updating;
     ButtonElimina->Enabled = true;
+    ShowLibraryNote();
     return true;
 }
 
@@ -261,4 +331,5 @@ void TDatiComponenti::DeleteEntryClick(TObject*) {
     ComboVoce->Text = "";
     Updating = updating;
     ButtonElimina->Enabled = false;
+    ShowLibraryNote();
 }

@@ -27,6 +27,20 @@ AnsiString FormatNumber(const AnsiString& format, double value) {
     return FormatFloat(format, value);
 }
 
+std::vector<AnsiString> FormatFigures(const std::vector<double>& figures) {
+    std::vector<AnsiString> texts;
+    for (const char* format : {"0.0", "0.00"}) {
+        texts.clear();
+        for (double v : figures) texts.push_back(FormatFloat(format, v));
+        bool alike = false;
+        for (size_t i = 0; i < figures.size(); ++i)
+            for (size_t j = i + 1; j < figures.size(); ++j)
+                alike = alike || (figures[i] != figures[j] && texts[i] == texts[j]);
+        if (!alike) break;
+    }
+    return texts;
+}
+
 float TextToFloat(const AnsiString& text, float def) {
     double value;
     if (!TryStrToFloat(text, value) || !FitsFloat(value)) return def;

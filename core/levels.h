@@ -2,6 +2,7 @@
 // Level values and their sentinels, text conversions of numbers and file
 // names, and the program-wide pass counter.
 #include <cstdint>
+#include <vector>
 
 #include "platform/sysutils.h"
 
@@ -29,6 +30,10 @@ float TextToFloat(const AnsiString& text, float def);
 float TextToFloatLenient(const AnsiString& text);
 float ParseLevel(const AnsiString& text);
 AnsiString FormatLevel(float value, const AnsiString& format);
+// The figures one sentence sets side by side (levels, gains, limits), each
+// with the same decimals: one, or two where one would show two different
+// figures alike ("113,5 dBµV, più dei 113,5 dBµV" reads as no excess).
+std::vector<AnsiString> FormatFigures(const std::vector<double>& figures);
 
 // Path helpers; both '/' and '\' separate directories.
 AnsiString FileBaseName(const AnsiString& path);

@@ -30,9 +30,12 @@ void Tell(AnsiString* problem, const AnsiString& text) {
 constexpr int32_t MaxGridExtent = 1 << 16;
 
 // "Il componente <type> <code> in colonna C, riga R": a cell named in a refusal.
+// The type names end in the blank their short code follows on the drawing,
+// and a damaged record may hold a code of blanks: one blank between the
+// words, whatever the two hold.
 AnsiString NamedCell(const TCella& cell) {
-    AnsiString name = cell.GetTypeName();
-    if (!cell.Code.empty()) name += " " + cell.Code;
+    AnsiString name = Trim(cell.GetTypeName());
+    if (const AnsiString code = Trim(cell.Code); !code.empty()) name += " " + code;
     return "Il componente " + name + " in colonna " + IntToStr(cell.Column) + ", riga " + IntToStr(cell.Row);
 }
 

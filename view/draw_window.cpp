@@ -348,6 +348,11 @@ void TDrawWindow::PaintSquareWithFeedback(int32_t column, int32_t row, const TRe
 }
 
 void TDrawWindow::RepaintCell(int32_t column, int32_t row) {
+    // A square repainted has changed: a hint over it whose cell has gone
+    // from it (deleted, cut, erased, taken back) would speak of nothing.
+    if (HintWindow->Visible && column == hintColumn_ && row == hintRow_ &&
+        !StandsAt(hintSquareCell_, column, row))
+        HideHint();
     if (Peer())
         InvalidateCell(column, row);
     else

@@ -102,9 +102,39 @@ INSTANTIATE_TEST_SUITE_P(Buildings, WizardDesignSweep, ::testing::ValuesIn(Sweep
                          [](const ::testing::TestParamInfo<TSweepCase>& info) { return Name(info.param); });
 
 
+// The decimals of each figure of a text: the numbers with a decimal comma,
+// and the whole numbers of decibels ("12 dB"); counts ("12 canali") and
+// names ("P3", "piano 2") are no figures.
+std::vector<size_t> FigureDecimals(const std::string& text) {
+    std::vector<size_t> decimals;
+    for (size_t at = 0; at < text.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
+            (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == ','))) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        size_t places = 0;
+        bool figure = false;
+        if (end + 1 < text.size() && text[end] == ',' && std::isdigit(static_cast<unsigned char>(text[end + 1]))) {
+            ++end;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+                ++end;
+                ++places;
+            }
+            figure = true;
+        }
+        figure = figure || text.compare(end, 3, " dB") == 0;
+        if (figure) decimals.push_back(places);
+        at = end;
+    }
+    return decimals;
+}
+
 // Each refusal on a building that meets it: the step in the words the
-// person knows, its figures, and the choice named, which then designs the
-// same building.
+// person knows, its figures (all with the same decimals), and the choice
+// named, which then designs the same building.
 TEST(WizardDesignRefusals, EachGivesItsFiguresAndAChoiceThatServes) {
     struct TRefusal {
         TSweepCase refused, served;
@@ -159,6 +189,9 @@ TEST(WizardDesignRefusals, EachGivesItsFiguresAndAChoiceThatServes) {
             }
             at = found + strlen(part);
         }
+        const std::vector<size_t> decimals = FigureDecimals(refused.refusal);
+        EXPECT_LE(std::set<size_t>(decimals.begin(), decimals.end()).size(), 1u)
+            << "figures with different decimals in: " << refused.refusal;
         EXPECT_EQ(refused.refusal.rfind(c.parts[0], 0), 0u) << refused.refusal;
         EXPECT_TRUE(refused.refusal.ends_with(c.parts.back())) << refused.refusal;
         const TOutcome served = Design(c.served);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +132,23 @@ TEST(Levels, FormatLevelShowsTheTypedSentinelsWhateverTheMask) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatLevel(c.value, c.mask), c.expected) << c.value << ' ' << c.mask;
+}
+
+// The figures of one sentence: one decimal each, two each where one would
+// show two different figures alike; equal figures read alike.
+TEST(Levels, FormatFiguresGivesTheFiguresOfASentenceTheSameDecimals) {
+    const struct {
+        std::vector<double> values;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{106.5, 104.9}, {"106,5", "104,9"}},
+        {{113.5, 113.48}, {"113,50", "113,48"}},
+        {{75.0, 50.0, 25.04, 25.0}, {"75,00", "50,00", "25,04", "25,00"}},
+        {{20.0, 3.2}, {"20,0", "3,2"}},
+        {{12.0, 12.0}, {"12,0", "12,0"}},
+        {{110.3}, {"110,3"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatFigures(c.values), c.expected) << c.expected.front();
 }
 
 TEST(Levels, ParseAndFormatLevelAreInverseOnTheTypedSentinels) {

@@ -272,11 +272,55 @@ TEST_F(ProjectDamageTest, ACellThatCannotBePlacedRefusesTheFileAndIsNamed) {
         const std::string bytes = Saved(p);
         placed->Column = 20;
         placed->Row = 10;
-        const std::string said = "Il file p.ant non è nel formato corretto. Il componente " +
-                                 placed->GetTypeName() + " DER-4 in colonna " + std::to_string(c.column) +
-                                 ", riga " + std::to_string(c.row) + " " + c.why;
+        const std::string said = "Il file p.ant non è nel formato corretto. Il componente Derivatore DER-4 in colonna " +
+                                 std::to_string(c.column) + ", riga " + std::to_string(c.row) + " " + c.why;
         EXPECT_EQ(LoadOrRefuse(bytes, "", said), "") << c.what;
         EXPECT_EQ(ShownMessage(), said) << c.what;
+    }
+}
+
+// The refusal names the cell by its type and code with one blank between
+// them, and by its type alone when the code is empty or blank: the whole
+// text, as the message box shows it.
+TEST_F(ProjectDamageTest, ARefusalNamesTheCellWithOneBlankBetweenTypeAndCode) {
+    struct Case {
+        int32_t type;
+        bool headEnd;
+        const char* code;
+        const char* said;
+    };
+    const Case cases[] = {
+        {CodeCable, false, "",
+         "Il file p.ant non è nel formato corretto. Il componente Cavo in colonna 5000, riga 10 cade fuori "
+         "dallo schema."},
+        {CodeEndOutlet, false, "",
+         "Il file p.ant non è nel formato corretto. Il componente Presa in colonna 5000, riga 10 cade fuori "
+         "dallo schema."},
+        {CodeEndOutlet, false, "   ",
+         "Il file p.ant non è nel formato corretto. Il componente Presa in colonna 5000, riga 10 cade fuori "
+         "dallo schema."},
+        {CodeFiltroPA, true, "FPA",
+         "Il file p.ant non è nel formato corretto. Il componente Filtro FPA in colonna 5000, riga 10 cade "
+         "fuori dallo schema."},
+        {CodePassThroughOutlet, false, "PR-10",
+         "Il file p.ant non è nel formato corretto. Il componente Presa PR-10 in colonna 5000, riga 10 cade "
+         "fuori dallo schema."},
+    };
+    for (const Case& c : cases) {
+        TProgetto p(nullptr);
+        p.Reset(true);
+        TGridData* grid = c.headEnd ? p.HeadEndGrid : p.NetworkGrid;
+        std::unique_ptr<TCella> owned = NewCella(grid, c.type, 20, 10, 1, c.type == CodeEndOutlet ? 0 : 1,
+                                                 c.type == CodeCable || c.type == CodeFiltroPA ? 0 : 1);
+        ASSERT_NE(owned, nullptr) << c.said;
+        owned->Code = c.code;
+        TCella* placed = owned.get();
+        ASSERT_TRUE(grid->InsertCell(std::move(owned), false, 0)) << c.said;
+        placed->Column = 5000;
+        const std::string bytes = Saved(p);
+        placed->Column = 20;
+        EXPECT_EQ(LoadOrRefuse(bytes, "", c.said), "") << c.said;
+        EXPECT_EQ(ShownMessage(), c.said);
     }
 }
 

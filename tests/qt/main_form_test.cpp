@@ -577,6 +577,74 @@ TEST(QtMainForm, ASelectedRectangleGoesWithEliminaAndWithCancAndComesBack) {
     EXPECT_EQ(grid.Signs->Count(), 0);
 }
 
+// With "Visualizza > Informazioni > Attiva" the pointer resting on an outlet
+// shows its hint; Canc on the selection that holds the outlet takes the hint
+// with the outlet, while another cell deleted leaves it where it is.
+TEST(QtMainForm, TheHintGoesWithTheCellDeletedUnderIt) {
+    qttest::TStartedProgram started;
+    QMenuBar* bar = started.bar;
+    ASSERT_NE(bar, nullptr);
+    TAntenne& form = started.form;
+    TGridData& grid = *form.CurrentProject->NetworkGrid;
+    DrawTwoTaps(*form.CurrentProject);
+    TDrawWindow* window = form.DrawWindow;
+    window->LeftCol = 30;
+    window->TopRow = 0;
+    Settle();
+    QWidget* view = WidgetOf(window);
+    auto middle = [&](int32_t col, int32_t row) {
+        const TRect r = window->CellRect(col, row);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+
+    // "Informazioni", then "Attiva" in the menu it opens.
+    bool ticked = false;
+    ClickMenu(bar, "&Visualizza", "Informazioni", nullptr, [&] {
+        qttest::WhenShown(
+            "the menu Informazioni", [] { return qttest::OpenMenu() && MenuAction(qttest::OpenMenu(), "Attiva"); },
+            [&] {
+                QMenu* open = qttest::OpenMenu();
+                QTest::mouseClick(open, Qt::LeftButton, {}, open->actionGeometry(MenuAction(open, "Attiva")).center());
+                ticked = true;
+            });
+    });
+    ASSERT_TRUE(qttest::WaitUntil([&] { return ticked; }));
+    Settle();
+    ASSERT_TRUE(window->HintsActive);
+
+    const struct {
+        const char* what;
+        int32_t column, row;  // the square clicked
+        int shiftRight;       // squares the selection then takes with Shift+Right
+        bool hintGoes;
+    } cases[] = {
+        {"the outlet under the hint", 38, 1, 0, true},
+        {"a block of the tap and the outlet under the hint", 37, 1, 1, true},
+        {"the other outlet", 38, 2, 0, false},
+    };
+    TRichEdit* hint = window->HintWindow;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::mouseClick(view, Qt::LeftButton, {}, middle(c.column, c.row));
+        for (int i = 0; i < c.shiftRight; ++i) QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+        Settle();
+        // The pointer comes to rest on the outlet at (38, 1).
+        QTest::mouseMove(view, middle(38, 1) + QPoint(-3, -3));
+        QTest::mouseMove(view, middle(38, 1));
+        ASSERT_TRUE(qttest::WaitUntil([&] { return hint->Visible.Get(); }));
+        QTest::keyClick(view, Qt::Key_Delete);
+        Settle();
+        EXPECT_EQ(grid.CellAt(38, 1) == nullptr, c.hintGoes);
+        EXPECT_EQ(hint->Visible.Get(), !c.hintGoes);
+        const QImage shot = WindowOf(&form)->grab().toImage();
+        EXPECT_TRUE(shot.save(QString::fromStdString(
+            qttest::Artefact(std::string("hint-after-canc-") + (c.hintGoes ? "gone" : "kept") + ".png"))));
+        ClickMenu(bar, "&Modifica", "&Annulla elimina");
+        ASSERT_NE(grid.CellAt(38, 1), nullptr);
+        ASSERT_NE(grid.CellAt(38, 2), nullptr);
+    }
+}
+
 // "Determinazione automatica sostegno" from the menu, answered with real
 // clicks: the form opens the second time with the tubes of the first and
 // sizes the same mast; "Ok" with no tube selected is refused in the form;
