@@ -54,6 +54,34 @@ private:
     QTimer timer_;
 };
 
+// A new library file of its own, the only one listed, in Italian number
+// format; the manager opens on it.
+struct TManagedLibrary {
+    explicit TManagedLibrary(const char* name) : Path(globals.Dir().File(name)) {
+        FormatSettings().DecimalSeparator = ',';
+        FormatSettings().ThousandSeparator = '.';
+        EXPECT_TRUE(TLibreria::CreateFile(Path));
+        Library = new TLibreria;
+        Library->fileName = Path;
+        libraries.Get().Append(std::unique_ptr<TLibreria>(Library));
+    }
+    std::unique_ptr<TGestioneLibrerie> OpenManager() const {
+        auto form = std::make_unique<TGestioneLibrerie>(nullptr);
+        form->LibreriaEnter(nullptr);
+        form->Libreria->ItemIndex = 0;
+        form->LibreriaChange(nullptr);
+        form->Show();
+        qttest::Settle();
+        return form;
+    }
+
+    ScopedGlobals globals;
+    ScopedPrototypes prototypes;
+    ScopedLibraries libraries;
+    const std::string Path;
+    TLibreria* Library = nullptr;
+};
+
 // Code, price and description of every article of a library file, read from disk.
 std::string ArticlesOnDisk(const std::string& path) {
     TLibreria reader;
@@ -68,16 +96,9 @@ std::string ArticlesOnDisk(const std::string& path) {
 }  // namespace
 
 TEST(QtLibraryManager, TypedPriceIsWrittenWhenTheRowIsLeft) {
-    ScopedGlobals globals;
-    FormatSettings().DecimalSeparator = ',';
-    FormatSettings().ThousandSeparator = '.';
-    ScopedPrototypes prototypes;
-    ScopedLibraries libraries;
-    const std::string path = globals.Dir().File("prova.alb");
-    ASSERT_TRUE(TLibreria::CreateFile(path));
-    auto* library = new TLibreria;
-    library->fileName = path;
-    libraries.Get().Append(std::unique_ptr<TLibreria>(library));
+    TManagedLibrary managed("prova.alb");
+    const std::string& path = managed.Path;
+    TLibreria* library = managed.Library;
     ASSERT_TRUE(library->Open(true));
     for (const char* code : {"A1", "B2", "C3"}) {
         TFiltroS cell(nullptr, 0, 0, 0, 0);
@@ -92,12 +113,7 @@ TEST(QtLibraryManager, TypedPriceIsWrittenWhenTheRowIsLeft) {
     }
     library->Close();
 
-    auto form = std::make_unique<TGestioneLibrerie>(nullptr);
-    form->LibreriaEnter(nullptr);
-    form->Libreria->ItemIndex = 0;
-    form->LibreriaChange(nullptr);
-    form->Show();
-    qttest::Settle();
+    std::unique_ptr<TGestioneLibrerie> form = managed.OpenManager();
 
     TStringGrid* grid = form->Grid;
     const AnsiString code = grid->Cells[4][1];
@@ -138,16 +154,9 @@ TEST(QtLibraryManager, TypedPriceIsWrittenWhenTheRowIsLeft) {
 // Esc takes it back in sight; a price goes only as high as the
 // component-data form takes it, and an article priced above that survives.
 TEST(QtLibraryManager, LibraryManagerKeepsEveryArticle) {
-    ScopedGlobals globals;
-    FormatSettings().DecimalSeparator = ',';
-    FormatSettings().ThousandSeparator = '.';
-    ScopedPrototypes prototypes;
-    ScopedLibraries libraries;
-    const std::string path = globals.Dir().File("MiaLib.alb");
-    ASSERT_TRUE(TLibreria::CreateFile(path));
-    auto* library = new TLibreria;
-    library->fileName = path;
-    libraries.Get().Append(std::unique_ptr<TLibreria>(library));
+    TManagedLibrary managed("MiaLib.alb");
+    const std::string& path = managed.Path;
+    TLibreria* library = managed.Library;
     ASSERT_TRUE(library->Open(true));
     const std::string other = "ABCDEFGHIJKLMNOPQRS";  // 19 characters, as many as the file keeps
     for (const auto& [code, price] :
@@ -164,12 +173,7 @@ TEST(QtLibraryManager, LibraryManagerKeepsEveryArticle) {
     const std::string original = ArticlesOnDisk(path);
     ASSERT_EQ(original, "MY-DIV2R 6,10; " + other + " 150000,00; ZZ-3 20,00; ");
 
-    auto form = std::make_unique<TGestioneLibrerie>(nullptr);
-    form->LibreriaEnter(nullptr);
-    form->Libreria->ItemIndex = 0;
-    form->LibreriaChange(nullptr);
-    form->Show();
-    qttest::Settle();
+    std::unique_ptr<TGestioneLibrerie> form = managed.OpenManager();
     TStringGrid* grid = form->Grid;
     const auto rowOf = [grid](const std::string& code) {
         for (int r = 1; r < grid->RowCount; ++r)
