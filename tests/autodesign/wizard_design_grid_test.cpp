@@ -172,11 +172,11 @@ INSTANTIATE_TEST_SUITE_P(SmallBuildings, WizardDesignSmallGrid, ::testing::Value
 // The same rules with the antenna bringing one channel, low or high in the
 // band, a few or many. On the small buildings: the modular head end with
 // terrestrial and satellite on one network and on two, on the single cable
-// and on two, four and eight cables in every placement, and the wideband
-// one on the single cable and eight cables. On tall buildings, sampled
-// (their designs take longer): one channel and many, on the single cable
-// and eight cables in every placement. Under the sanitizers one channel,
-// on the corners.
+// and on eight cables in every placement (one channel on two and four as
+// well), and the wideband one on the single cable and eight cables. On
+// tall buildings, sampled (their designs take longer): one channel and
+// many, on the single cable and eight cables in every placement. Under the
+// sanitizers one channel, on the corners.
 
 constexpr TChannelLoad Loads[] = {Channel21, Channel60, Channels21To23, Channels21To69};
 
@@ -188,9 +188,13 @@ std::vector<TSweepCase> SmallLoadVariants() {
 #endif
         for (const bool separate : {false, true}) {
             variants.push_back({TerSat, false, 1, separate, Default, 1, 1, 1, 1, load});
-            for (const int cables : {2, 4, 8})
+            for (const int cables : {2, 4, 8}) {
+                // A few channels and many take the switches' levels as five do:
+                // eight cables show them.
+                if (cables != 8 && load != Channel21 && load != Channel60) continue;
                 for (const TSwitchOption option : {AlongStaircase, Radial, InApartment})
                     variants.push_back({TerSat, false, cables, separate, option, 1, 1, 1, 1, load});
+            }
         }
         variants.push_back({TerSat, true, 1, false, Default, 1, 1, 1, 1, load});
         for (const TSwitchOption option : {AlongStaircase, Radial, InApartment})
