@@ -246,16 +246,19 @@ bool TCreaAuto::BuildHeadEnd() {
     // A final amplifier has a gain it cannot regulate away: on a network that
     // takes less than the filters at their lowest setting and the final at
     // its full regulation give, the outlets of the design would be
-    // overdriven. When the family's filters reach the need on their own, such
-    // a head end is built again from the filters alone, which come down
-    // further; if that cannot be built, or leaves an outlet short, the first
-    // one stands.
+    // overdriven. A final also gives less the more channels it carries: with
+    // many, it may stop short of what the network asks, where each filter,
+    // which carries its own channel alone, would reach it. When the family's
+    // filters reach the need on their own, such a head end is built again
+    // from the filters alone, which come down further and carry every
+    // channel at the filters' own level; if that cannot be built, or leaves
+    // the outlets worse off, the first one stands.
     const TFamiglia* family =
         ChosenFamily[0] >= 0 && ChosenFamily[0] < FamiliesMax ? &FamilyTer[ChosenFamily[0]] : nullptr;
     if (Settings->Wideband || !family || family->Variant != 0 || family->ModuleLevel < RequiredLevelTer)
         return true;
     const TLevelMisfit withFinals = TerrestrialMisfit();
-    if (!(withFinals.over > LevelTolerance)) return true;
+    if (!(withFinals.over > LevelTolerance) && !(withFinals.under > LevelTolerance)) return true;
     auto again = [&] {
         TGridData& grid = *Project->HeadEndGrid;
         grid.RemoveCellsIn(TCellRect{0, 0, grid.Rows - 1, grid.Columns - 1}, false, 0);
@@ -277,7 +280,13 @@ bool TCreaAuto::BuildHeadEnd() {
     TerrestrialFinals = true;
     if (rebuilt) {
         const TLevelMisfit alone = TerrestrialMisfit();
-        if (!(alone.under > std::max(withFinals.under, LevelTolerance))) return true;
+        // Overdriven, the outlets may come down to no shorter than they
+        // were; short, they must come closer to their least signal and stay
+        // under their greatest.
+        const bool better = withFinals.over > LevelTolerance
+                                ? !(alone.under > std::max(withFinals.under, LevelTolerance))
+                                : alone.under < withFinals.under && !(alone.over > LevelTolerance);
+        if (better) return true;
     }
     return again();
 }

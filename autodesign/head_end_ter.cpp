@@ -435,8 +435,13 @@ bool TModularHeadEnd::DrawOutputBus() {
         engine.PlaceCableSegmentEx(left + 3, bus, 1);
         engine.PlaceCableSegment(left + 2, bus);
     } else {
-        engine.PlaceCableSegmentEx(left + 2, bus, 2);
-        engine.PlaceCableSegmentEx(left + 3, bus, 1);
+        // A lone filter has no neighbour to jumper to: its bus leaves on the
+        // left and is closed on the right, where the next module's joint
+        // would stand.
+        if (modules > 1) {
+            engine.PlaceCableSegmentEx(left + 2, bus, 2);
+            engine.PlaceCableSegmentEx(left + 3, bus, 1);
+        }
         if (amplifiers == 0)
             LeaveAt(left, bus, 0);
         else if (!engine.PlaceTermination(left, bus, 0, grid))

@@ -167,4 +167,84 @@ TEST_P(WizardDesignSmallGrid, NoClosingCheckRefusalAndNoSmallerBuildingRefused) 
 INSTANTIATE_TEST_SUITE_P(SmallBuildings, WizardDesignSmallGrid, ::testing::ValuesIn(SmallGridVariants()),
                          VariantTestName);
 
+// ---- Channel loads ----
+//
+// The same rules with the antenna bringing one channel, low or high in the
+// band, a few or many. On the small buildings: the modular head end with
+// terrestrial and satellite on one network and on two, on the single cable
+// and on eight cables in every placement (one channel on two and four as
+// well), and the wideband one on the single cable and eight cables. On
+// tall buildings, sampled (their designs take longer): one channel and
+// many, on the single cable and eight cables in every placement. Under the
+// sanitizers one channel, on the corners.
+
+constexpr TChannelLoad Loads[] = {Channel21, Channel60, Channels21To23, Channels21To69};
+
+std::vector<TSweepCase> SmallLoadVariants() {
+    std::vector<TSweepCase> variants;
+    for (const TChannelLoad load : Loads) {
+#ifdef OV_SWEEP_SANITIZED
+        if (load != Channel21) continue;
+#endif
+        for (const bool separate : {false, true}) {
+            variants.push_back({TerSat, false, 1, separate, Default, 1, 1, 1, 1, load});
+            for (const int cables : {2, 4, 8}) {
+                // A few channels and many take the switches' levels as five do:
+                // eight cables show them.
+                if (cables != 8 && load != Channel21 && load != Channel60) continue;
+                for (const TSwitchOption option : {AlongStaircase, Radial, InApartment})
+                    variants.push_back({TerSat, false, cables, separate, option, 1, 1, 1, 1, load});
+            }
+        }
+        variants.push_back({TerSat, true, 1, false, Default, 1, 1, 1, 1, load});
+        for (const TSwitchOption option : {AlongStaircase, Radial, InApartment})
+            variants.push_back({TerSat, true, 8, false, option, 1, 1, 1, 1, load});
+    }
+    return variants;
+}
+
+class WizardDesignSmallLoads : public ::testing::TestWithParam<TSweepCase> {};
+
+TEST_P(WizardDesignSmallLoads, NoClosingCheckRefusalAndNoSmallerBuildingRefused) {
+    DesignGrid(GetParam(), SmallGridBuildings());
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallBuildingLoads, WizardDesignSmallLoads, ::testing::ValuesIn(SmallLoadVariants()),
+                         VariantTestName);
+
+std::vector<TSweepCase> TallLoadVariants() {
+    std::vector<TSweepCase> variants;
+    for (const TChannelLoad load : {Channel21, Channels21To69}) {
+#ifdef OV_SWEEP_SANITIZED
+        if (load != Channel21) continue;
+#endif
+        variants.push_back({TerSat, false, 1, false, Default, 1, 4, 2, 1, load});
+        for (const TSwitchOption option : {AlongStaircase, Radial, InApartment})
+            variants.push_back({TerSat, false, 8, false, option, 1, 4, 2, 1, load});
+    }
+    return variants;
+}
+
+std::vector<TBuilding> TallLoadBuildings() {
+#ifdef OV_SWEEP_SANITIZED
+    return {{1, 4, 2, 1}, {4, 12, 6, 3}};
+#else
+    std::vector<TBuilding> buildings;
+    for (const int staircases : {1, 2, 3, 4})
+        for (const int floors : {4, 12})
+            for (const int flats : {2, 6})
+                for (const int outlets : {1, 3}) buildings.push_back({staircases, floors, flats, outlets});
+    return buildings;
+#endif
+}
+
+class WizardDesignTallLoads : public ::testing::TestWithParam<TSweepCase> {};
+
+TEST_P(WizardDesignTallLoads, NoClosingCheckRefusalAndNoSmallerBuildingRefused) {
+    DesignGrid(GetParam(), TallLoadBuildings());
+}
+
+INSTANTIATE_TEST_SUITE_P(TallBuildingLoads, WizardDesignTallLoads, ::testing::ValuesIn(TallLoadVariants()),
+                         VariantTestName);
+
 }  // namespace

@@ -64,10 +64,24 @@ void Type(TEdit* field, int value) {
 }
 
 // The channels the person gives the first antenna (plan "Europa").
-const char* const AntennaChannels[] = {"21", "22", "23", "24", "25"};
+std::vector<std::string> AntennaChannels(TChannelLoad load) {
+    auto range = [](int first, int last) {
+        std::vector<std::string> names;
+        for (int n = first; n <= last; ++n) names.push_back(std::to_string(n));
+        return names;
+    };
+    switch (load) {
+        case Channel21: return {"21"};
+        case Channel60: return {"60"};
+        case Channels21To23: return range(21, 23);
+        case Channels21To69: return range(21, 69);
+        case Channels21To25: break;
+    }
+    return range(21, 25);
+}
 constexpr const char* AntennaCode = "GAN-UHF";
 
-void FillFirstAntenna(TAutoProgetto& w) {
+void FillFirstAntenna(TAutoProgetto& w, TChannelLoad load) {
     TPannelloCanaliTer& panel = *w.ChannelPanels[0];
     ASSERT_EQ(panel.Library->Text.Get(), "Varne");
     panel.Code->UserFocus();  // entering lists the library's antennas
@@ -75,13 +89,14 @@ void FillFirstAntenna(TAutoProgetto& w) {
     ASSERT_GE(item, 0) << "the panel offers no " << AntennaCode;
     panel.Code->SelectByUser(item);
     ASSERT_EQ(panel.Antenna().Code, AntennaCode);
-    for (const char* name : AntennaChannels) {
+    const std::vector<std::string> names = AntennaChannels(load);
+    for (const std::string& name : names) {
         const int row = panel.Antenna().Plan->IndexOf(name);
         ASSERT_GE(row, 0) << name;
         const TRect r = panel.ChannelGrid->CellRect(row % ChannelGridColumns, row / ChannelGridColumns);
         panel.ChannelGrid->ClickAt((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
-    ASSERT_EQ(panel.Antenna().Channels.Count(), static_cast<int>(std::size(AntennaChannels)));
+    ASSERT_EQ(panel.Antenna().Channels.Count(), static_cast<int>(names.size()));
 }
 
 // Package "Sky" alone, as the boxes are clicked.
@@ -128,7 +143,7 @@ void DriveWizard(TAutoProgetto& w, const TSweepCase& c) {
 
     while (w.VisiblePage() != WizardComponentsPage) {
         const int page = w.VisiblePage();
-        if (page == WizardChannelsPage) FillFirstAntenna(w);
+        if (page == WizardChannelsPage) FillFirstAntenna(w, c.channels);
         if (page == WizardPackagesPage) ChooseSky(w);
         w.BAvanti->Click();
         ASSERT_NE(w.VisiblePage(), page) << "\"Avanti >>\" stays on page " << page;
@@ -240,8 +255,8 @@ void CheckOutlets(const TProgetto& project, const TSweepCase& c, TOutcome& out) 
         if (c.separate && anySat && anyTer)
             out.Fault(Where(o) + ": terrestrial and satellite on separate networks");
         if (servesTer)
-            for (const char* name : AntennaChannels)
-                if (!terHere.count(name)) missing += std::string(" ") + name;
+            for (const std::string& name : AntennaChannels(c.channels))
+                if (!terHere.count(name)) missing += " " + name;
         if (servesSat)
             for (const std::string& name : satChannels)
                 if (!satHere.count(name)) missing += " " + name;
@@ -371,6 +386,13 @@ std::string Name(const TSweepCase& c) {
               << (c.option == Radial        ? "_Radiale"
                   : c.option == InApartment ? "_InAppartamento"
                                             : "_LungoScala");
+    }
+    switch (c.channels) {
+        case Channel21: s << "_C21"; break;
+        case Channel60: s << "_C60"; break;
+        case Channels21To23: s << "_C21a23"; break;
+        case Channels21To69: s << "_C21a69"; break;
+        case Channels21To25: break;
     }
     s << "_" << c.staircases << "x" << c.floors << "x" << c.flats << "x" << c.outlets;
     return s.str();

@@ -36,6 +36,10 @@ enum TKind { Ter, Sat, TerSat };
 // project brings it, which the sweep does through the button's handler.
 enum TSwitchOption { Default, AlongStaircase, Radial, InApartment };
 
+// The channels the person ticks for the first antenna (plan "Europa"):
+// 21 to 25 unless the case says otherwise.
+enum TChannelLoad { Channels21To25, Channel21, Channel60, Channels21To23, Channels21To69 };
+
 struct TSweepCase {
     TKind kind;
     bool wideband;  // "Larga banda", else "Modulare" (terrestrial head ends)
@@ -43,9 +47,11 @@ struct TSweepCase {
     bool separate;  // "Separate", else "Unite" (terrestrial and satellite)
     TSwitchOption option;
     int staircases, floors, flats, outlets;
+    TChannelLoad channels = Channels21To25;
 };
 
-// The case's name: variant, then staircases x floors x flats x outlets.
+// The case's name: variant (with the channels when they are not 21 to 25),
+// then staircases x floors x flats x outlets.
 std::string Name(const TSweepCase& c);
 // The name without its building.
 std::string VariantName(const TSweepCase& c);
