@@ -26,34 +26,6 @@ using qttest::WindowOf;
 
 namespace {
 
-// Answers each message box as it comes with the next button named in
-// Answers ("OK" once they are used up) and keeps the box's text.
-class BoxAnswers {
-public:
-    BoxAnswers() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QMessageBox* box = qttest::BoxInFront();
-            if (!box || !box->isVisible()) return;
-            Texts.push_back(box->text().toStdString());
-            const std::string wanted = Answers.empty() ? "OK" : Answers.front();
-            if (!Answers.empty()) Answers.pop_front();
-            for (QAbstractButton* b : box->buttons())
-                if (b->text().toStdString() == wanted) {
-                    b->click();
-                    return;
-                }
-            ADD_FAILURE() << "no button " << wanted << " on: " << Texts.back();
-            box->close();
-        });
-        timer_.start(10);
-    }
-    std::deque<std::string> Answers;
-    std::vector<std::string> Texts;
-
-private:
-    QTimer timer_;
-};
-
 // A new library file of its own, the only one listed, in Italian number
 // format; the manager opens on it.
 struct TManagedLibrary {
@@ -184,7 +156,7 @@ TEST(QtLibraryManager, LibraryManagerKeepsEveryArticle) {
     ASSERT_GT(mine, 0);
     ASSERT_GT(big, 0);
     ASSERT_GT(third, 0);
-    BoxAnswers boxes;
+    qttest::TBoxAnswers boxes;
     // A click on another row's cell, and the events run until a box has been
     // answered or the cursor has moved.
     const auto clickRow = [&](int row) {

@@ -42,30 +42,6 @@ void AtTheFileDialog(std::string* proposed, std::string* folder, const std::stri
     });
 }
 
-// Every message box answered with the button of that text (or Invio when
-// it has none of it); its texts kept.
-class TBoxesAnswered {
-public:
-    explicit TBoxesAnswered(const char* button) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, button] {
-            QMessageBox* box = qttest::BoxInFront();
-            if (!box) return;
-            Texts.push_back(box->text().toStdString());
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == QString::fromUtf8(button)) {
-                    QTest::mouseClick(b, Qt::LeftButton);
-                    return;
-                }
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        timer_.start(10);
-    }
-    std::vector<std::string> Texts;
-
-private:
-    QTimer timer_;
-};
-
 // The current folder changed for a while.
 class TCurrentFolder {
 public:
@@ -103,7 +79,7 @@ TEST_P(QtUntitledSave, UntitledSaveProposesNoOtherName) {
     ScopedProgram program;
     TAntenne* form = nullptr;
     {
-        TBoxesAnswered designMessages("OK");
+        qttest::TBoxAnswers designMessages("OK");
         form = qttest::StartDesigned(program, 2, 10);
     }
     // Saved as "Condominio Rossi" through "Salva con Nome".
@@ -123,7 +99,7 @@ TEST_P(QtUntitledSave, UntitledSaveProposesNoOtherName) {
             QTest::mouseClick(WindowOf(wizard->BAvanti), Qt::LeftButton);
     });
     {
-        TBoxesAnswered designMessages("OK");
+        qttest::TBoxAnswers designMessages("OK");
         form->File1->Click();
         form->New1->Click();
         Settle();
@@ -136,7 +112,7 @@ TEST_P(QtUntitledSave, UntitledSaveProposesNoOtherName) {
     AtTheFileDialog(&proposed, &folder);
     // "Nuovo" goes on to the wizard once the project is saved: closed as it shows.
     if (route.opensWizard) qttest::WhenInFront(wizard, [wizard] { wizard->ModalResult = WizardClosed; });
-    TBoxesAnswered boxes("Sì");
+    qttest::TBoxAnswers boxes("Sì");
     route.run(*form);
     Settle();
     EXPECT_EQ(proposed, "senza nome.ant");
@@ -183,7 +159,7 @@ TEST(QtProjectNames, RelativePathKeptWhole) {
 
     // Started from that folder with the name relative to it.
     ScopedProgram program;
-    TBoxesAnswered boxes("OK");
+    qttest::TBoxAnswers boxes("OK");
     TAntenne* form = nullptr;
     {
         TCurrentFolder here(base);

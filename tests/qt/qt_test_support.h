@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -193,6 +194,42 @@ inline void WhenShown(const std::string& what, std::function<bool()> ready, std:
 
 // The message box in front, if one is.
 inline QMessageBox* BoxInFront() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+
+// Answers every message box as it comes, keeping its text: with the next
+// button named in Answers, or the fallback button once they are used up; a
+// box without the fallback button takes Invio. A box without a button named
+// in Answers is a failure.
+class TBoxAnswers {
+public:
+    explicit TBoxAnswers(std::string fallback = "OK") : fallback_(std::move(fallback)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QMessageBox* box = BoxInFront();
+            if (!box || !box->isVisible()) return;
+            Texts.push_back(box->text().toStdString());
+            const bool named = !Answers.empty();
+            const std::string wanted = named ? Answers.front() : fallback_;
+            if (named) Answers.pop_front();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().toStdString() == wanted) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            if (named) {
+                ADD_FAILURE() << "no button " << wanted << " on: " << Texts.back();
+                box->close();
+            } else {
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        timer_.start(10);
+    }
+    std::deque<std::string> Answers;
+    std::vector<std::string> Texts;
+
+private:
+    std::string fallback_;
+    QTimer timer_;
+};
 
 // The menu open, if one is.
 inline QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }

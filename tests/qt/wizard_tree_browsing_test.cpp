@@ -21,29 +21,6 @@ using qttest::WindowOf;
 
 namespace {
 
-// Answers every message box with "No" (or its only button) and keeps its text.
-class TBoxesAnsweredNo {
-public:
-    TBoxesAnsweredNo() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QMessageBox* box = qttest::BoxInFront();
-            if (!box) return;
-            Texts.push_back(box->text().toStdString());
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == "No") {
-                    QTest::mouseClick(b, Qt::LeftButton);
-                    return;
-                }
-            box->accept();
-        });
-        timer_.start(10);
-    }
-    std::vector<std::string> Texts;
-
-private:
-    QTimer timer_;
-};
-
 // A left click at the middle of a rectangle of the tree.
 void ClickTree(TSelectionTreeView* tree, const TRect& r) {
     ASSERT_FALSE(r.IsEmpty());
@@ -101,7 +78,7 @@ TEST_P(QtWizardTree, TreeBrowsingKeepsTheProject) {
     ScopedProgram program;
     TAntenne* form = nullptr;
     {
-        TBoxesAnsweredNo designMessages;
+        qttest::TBoxAnswers designMessages("No");
         form = qttest::StartDesigned(program, 2, 10);
     }
     ASSERT_EQ(form->CurrentProject->Step, 2);
@@ -151,7 +128,7 @@ TEST_P(QtWizardTree, TreeBrowsingKeepsTheProject) {
         for (int page = 0; page < WizardPages && wizard->ModalResult.Get() == mrNone; ++page)
             QTest::mouseClick(WindowOf(wizard->BAvanti), Qt::LeftButton);
     });
-    TBoxesAnsweredNo boxes;
+    qttest::TBoxAnswers boxes("No");
     QTest::mouseClick(WindowOf(form->NextButton), Qt::LeftButton);
     Settle();
     EXPECT_FALSE(requestedWhileBrowsing);
