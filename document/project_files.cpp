@@ -1,15 +1,13 @@
 #include "document/project_files.h"
 
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 #include "core/project_folder.h"
 #include "core/file.h"
@@ -65,27 +63,9 @@ AnsiString RecentKey(int i) { return "FileName" + IntToStr(i + 1); }
 // program was started from). A whole name comes back as it is.
 AnsiString WholeFileName(const AnsiString& name) {
     if (name.empty() || name[0] == '/') return name;
-    std::vector<char> buf(PATH_MAX + 1);
-    if (!::getcwd(buf.data(), buf.size())) return name;
-    std::vector<std::string> parts;
-    const auto take = [&parts](const std::string& text, bool dots) {
-        for (size_t from = 0; from <= text.size();) {
-            size_t to = text.find('/', from);
-            if (to == std::string::npos) to = text.size();
-            const std::string part = text.substr(from, to - from);
-            if (dots && part == "..") {
-                if (!parts.empty()) parts.pop_back();
-            } else if (!part.empty() && !(dots && part == ".")) {
-                parts.push_back(part);
-            }
-            from = to + 1;
-        }
-    };
-    take(buf.data(), false);
-    take(name, true);
-    std::string whole;
-    for (const std::string& part : parts) whole += "/" + part;
-    return whole.empty() ? AnsiString("/") : AnsiString(whole);
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(std::filesystem::path(name), error);
+    return error ? name : AnsiString(whole.lexically_normal().string());
 }
 
 }  // namespace
