@@ -302,9 +302,9 @@ void ClickItem(TListBox* list, int index) {
 // in front) the next step runs. Message boxes are answered with Invio and
 // their texts kept; Qt's print dialog is answered with the PDF device and
 // Pdf when that is set, else cancelled, as is the PDF printer's file
-// dialog; a preview is left with "Esci". All
-// of it is counted, so a form that never comes back, a print dialog or a
-// preview where none belongs shows in the counts.
+// dialog; a preview is left with "Esci". All of it is counted, so a form
+// that never comes back, or a print dialog or a preview where none belongs,
+// shows in the counts.
 class TPrintPerson {
 public:
     TPrintPerson(TForm* form, TFAnteprima* preview, std::vector<std::function<void()>> steps)
