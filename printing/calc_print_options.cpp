@@ -55,7 +55,7 @@ void TInfoStampaCalcoli::BOkClick(TObject*) { ModalResult = mrOk; }
 
 void TInfoStampaCalcoli::BAnnullaClick(TObject*) { ModalResult = mrCancel; }
 
-void TInfoStampaCalcoli::Offer(bool networkTables, bool channelTables, bool outlets) {
+void TInfoStampaCalcoli::Offer(bool networkTables, bool channelTables, int outlets) {
     CTutte->Checked = true;
     LPrese->Enabled = false;
     auto offer = [](TControl* control, bool available) {
@@ -64,15 +64,51 @@ void TInfoStampaCalcoli::Offer(bool networkTables, bool channelTables, bool outl
     };
     offer(GRete, networkTables);
     offer(CMinMaxTesta, networkTables);
-    offer(CMinMaxPrese, networkTables && outlets);
-    offer(CSepPrese, networkTables && outlets);
+    offer(CMinMaxPrese, networkTables && outlets > 0);
+    // A separation is between two outlets.
+    offer(CSepPrese, networkTables && outlets > 1);
     offer(GCanali, channelTables);
     offer(CCanaliTesta, channelTables);
-    offer(CCanaliPrese, channelTables && outlets);
+    offer(CCanaliPrese, channelTables && outlets > 0);
 }
 
 bool TInfoStampaCalcoli::AnyTable() const {
     for (const TCheckBox* c : {CMinMaxTesta, CMinMaxPrese, CSepPrese, CCanaliTesta, CCanaliPrese})
         if (c->Checked) return true;
     return false;
+}
+
+AnsiString TInfoStampaCalcoli::Refusal() const {
+    if (!AnyTable()) return "Nessuna tabella selezionata per la stampa.";
+    return OutletTablesMessage(
+        OutletTablesWithoutOutlets({CMinMaxPrese, CSepPrese, CCanaliPrese}, CTutte->Checked, LPrese));
+}
+
+AnsiString QuotedNames(const std::vector<AnsiString>& names) {
+    AnsiString joined;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) joined += i + 1 == names.size() ? " e " : ", ";
+        joined += "\"" + names[i] + "\"";
+    }
+    return joined;
+}
+
+std::vector<AnsiString> OutletTablesWithoutOutlets(std::initializer_list<const TCheckBox*> tables, bool all,
+                                                   const TListBox* list) {
+    std::vector<AnsiString> named;
+    if (all) return named;
+    for (int i = 0; list && i < list->Items->Count(); ++i)
+        if (list->IsSelected(i)) return named;
+    for (const TCheckBox* table : tables)
+        if (table->Checked) named.push_back(table->Caption.Get());
+    return named;
+}
+
+AnsiString OutletTablesMessage(const std::vector<AnsiString>& tables) {
+    if (tables.empty()) return AnsiString();
+    const bool one = tables.size() == 1;
+    return AnsiString(one ? "La tabella " : "Le tabelle ") + QuotedNames(tables) +
+           (one ? " è spuntata, ma con \"Alcune\" e nessuna presa scelta non ha nulla da stampare."
+                : " sono spuntate, ma con \"Alcune\" e nessuna presa scelta non hanno nulla da stampare.") +
+           " Scegliere le prese nell'elenco, o \"Tutte\".";
 }

@@ -3,8 +3,20 @@
 // the head-end terminal and at the outlets, separations between outlets,
 // channels at the terminal and at the outlets) and for which outlets: all,
 // or those selected in the list.
+#include <initializer_list>
+#include <vector>
+
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
+
+// Names in double quotes, joined by ", " and a last " e ".
+AnsiString QuotedNames(const std::vector<AnsiString>& names);
+// The captions of the ticked outlet tables that the outlet choice leaves
+// without a row: "Alcune" chosen with no outlet picked in the list.
+std::vector<AnsiString> OutletTablesWithoutOutlets(std::initializer_list<const TCheckBox*> tables, bool all,
+                                                   const TListBox* list);
+// What the print says of those tables before anything prints; empty for none.
+AnsiString OutletTablesMessage(const std::vector<AnsiString>& tables);
 
 class TInfoStampaCalcoli : public TForm {
 public:
@@ -17,10 +29,14 @@ public:
     // Opens the form on "Tutte" with the list grey, each table greyed and
     // unticked when it would have nothing to show: the network's tables
     // without a network, the channels' without their calculation page, the
-    // outlets' without an outlet.
-    void Offer(bool networkTables, bool channelTables, bool outlets);
+    // outlets' without an outlet, the separations without two.
+    void Offer(bool networkTables, bool channelTables, int outlets);
     // True when at least one table box is ticked.
     bool AnyTable() const;
+    // What stops the print before it asks for the printer, the form coming
+    // back for a better choice: no table ticked, or ticked outlet tables
+    // left without an outlet. Empty when the choice prints.
+    AnsiString Refusal() const;
 
     TGroupBox* GRete;
     TCheckBox* CMinMaxTesta;

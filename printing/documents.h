@@ -136,6 +136,9 @@ struct TPrintContent {
     bool HeadEndList = true;    // a component of the head end stands in its list
     bool Schemes = true;        // a grid holds a cell outside its terminal's row
     bool SelectedArea = true;   // a cell or a sign on the selected squares of the page shown
+    // A calculation table has something to show: the network holds a
+    // component, or the channels' calculation page exists.
+    bool CalculationTables = true;
 };
 
 // What the print menu's items depend on when the menu opens.

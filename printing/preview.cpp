@@ -8,6 +8,7 @@
 #include "document/project.h"
 #include "platform/application.h"
 #include "platform/printers.h"
+#include "printing/calc_print_options.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ TSelectionOffer SelectionOffer(const TStampa& s) {
     offer.Menu = PrintItemsState(menu);
     offer.NetworkTables = s.Project && s.Project->NetworkGrid && s.Project->NetworkGrid->HasComponents();
     offer.ChannelTables = page("Calcoli canali");
-    offer.Outlets = s.Project && s.Project->NetworkGrid && s.Project->NetworkGrid->FirstOutlet;
+    if (s.Project && s.Project->NetworkGrid)
+        for (const TCella* o = s.Project->NetworkGrid->FirstOutlet; o; o = o->NextOutlet) ++offer.Outlets;
     return offer;
 }
 
@@ -120,12 +122,7 @@ AnsiString PrintingNothingMessage(const std::vector<AnsiString>& documents) {
     if (documents.size() == 1)
         return "Il documento \"" + documents[0] +
                "\" è spuntato, ma con le scelte della sua scheda non ha nulla da stampare.";
-    AnsiString names;
-    for (size_t i = 0; i < documents.size(); ++i) {
-        if (i > 0) names += i + 1 == documents.size() ? " e " : ", ";
-        names += "\"" + documents[i] + "\"";
-    }
-    return "I documenti " + names +
+    return "I documenti " + QuotedNames(documents) +
            " sono spuntati, ma con le scelte delle loro schede non hanno nulla da stampare.";
 }
 
@@ -296,10 +293,15 @@ void RunCombinedPrint(TStampa& stampa, TDatiStampa& options, TFAnteprima& previe
     options.Selection = stampa.DrawSelection ? stampa.DrawSelection() : TCellRect{};
     // Nothing prints while a ticked document would come out with nothing.
     auto anything = [&] {
-        const std::vector<AnsiString> nothing = DocumentsPrintingNothing(stampa, options);
-        if (!nothing.empty()) {
-            Application->MessageBox(PrintingNothingMessage(nothing), ApplicationTitle,
-                                    MB_OK | MB_ICONEXCLAMATION);
+        AnsiString refusal = PrintingNothingMessage(DocumentsPrintingNothing(stampa, options));
+        if (options.CCalcoli->Checked) {
+            const AnsiString tables = OutletTablesMessage(
+                OutletTablesWithoutOutlets({options.CMinMaxPrese, options.CSepPrese, options.CCanaliPrese},
+                                           options.RTutte->Checked, options.LPrese));
+            if (!tables.empty()) refusal += (refusal.empty() ? "" : "\n") + tables;
+        }
+        if (!refusal.empty()) {
+            Application->MessageBox(refusal, ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
         for (int32_t d = 1; d <= PrintDocumentLast; ++d)

@@ -23,7 +23,7 @@ TPrintItemsState PrintItemsState(const TPrintMenuContext& m) {
     s.NetworkList = m.NetworkPage && m.Step > 1 && c.NetworkList;
     s.HeadEndList = m.HeadEndPage && m.Step > 1 && c.HeadEndList;
     s.SchemesAndLists = ((m.NetworkPage || m.HeadEndPage) && m.Step > 1) && c.Schemes;
-    s.Calculations = m.Step >= 2;
+    s.Calculations = m.Step >= 2 && c.CalculationTables;
     s.SelectedArea = (m.SelectedPage == "Rete" || m.SelectedPage == "Testa") &&
                      m.Selection.Left < m.Selection.Right && m.Selection.Top < m.Selection.Bottom &&
                      c.SelectedArea;
@@ -109,11 +109,13 @@ TPrintContent TStampa::Content() const {
     c.HeadEndList = ListHasRows(ListHeadEnd);
     c.Schemes = Project && (Drawn(Project->NetworkGrid, true) || Drawn(Project->HeadEndGrid, false));
     const AnsiString page = SelectedPage ? SelectedPage() : AnsiString();
-    const TGridData* shown = !Project           ? nullptr
+    const TGridData* shown = !Project          ? nullptr
                              : page == "Rete"  ? Project->NetworkGrid
                              : page == "Testa" ? Project->HeadEndGrid
                                                : nullptr;
     c.SelectedArea = SelectionDrawn(shown, DrawSelection ? DrawSelection() : TCellRect{0, 0, -1, -1});
+    c.CalculationTables = (Project && Project->NetworkGrid && Project->NetworkGrid->HasComponents()) ||
+                          (FindPage && FindPage("Calcoli canali"));
     return c;
 }
 
@@ -135,8 +137,7 @@ void TStampa::PrintHeadEndSchemeCommand(TPrintDialog* dialog) {
 
 void TStampa::PrintSelectedAreaCommand(TPrintDialog* dialog) {
     const bool network = SelectedPage && SelectedPage() == "Rete";
-    const int32_t flags =
-        (network ? NetworkSchemeFlags() : HeadEndSchemeFlags()) | SchemeSelection;
+    const int32_t flags = (network ? NetworkSchemeFlags() : HeadEndSchemeFlags()) | SchemeSelection;
     TSchemeArea area;
     if (!SchemeArea(flags, area) || !Content().SelectedArea)
         return NothingToPrint("L'area selezionata non contiene nulla da stampare.");
@@ -166,15 +167,16 @@ void TStampa::PrintCalculationsCommand(TPrintDialog* dialog) {
     TInfoStampaCalcoli* f = CalculationsForm;
     if (!f || !Project || !Project->NetworkGrid) return;
     f->LPrese->Items->Clear();
-    for (TCella* o = Project->NetworkGrid->FirstOutlet; o; o = o->NextOutlet)
+    int outlets = 0;
+    for (TCella* o = Project->NetworkGrid->FirstOutlet; o; o = o->NextOutlet, ++outlets)
         f->LPrese->Items->Add(o->GetShortCode());
-    f->Offer(Project->NetworkGrid->HasComponents(), FindPage && FindPage("Calcoli canali"),
-             Project->NetworkGrid->FirstOutlet != nullptr);
-    if (f->ShowModal() != mrOk) return;
-    if (!f->AnyTable()) {
-        Application->MessageBox("Nessuna tabella selezionata per la stampa.", ApplicationTitle,
-                                MB_OK | MB_ICONEXCLAMATION);
-        return;
+    f->Offer(Project->NetworkGrid->HasComponents(), FindPage && FindPage("Calcoli canali"), outlets);
+    // A choice that would print nothing is said, and the form comes back with it.
+    for (;;) {
+        if (f->ShowModal() != mrOk) return;
+        const AnsiString refusal = f->Refusal();
+        if (refusal.empty()) break;
+        Application->MessageBox(refusal, ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
     }
     if (!AskPrinter(dialog, "Calcoli")) return;
     const bool all = f->CTutte->Checked;

@@ -311,10 +311,11 @@ void TDatiStampa::Offer(const TSelectionOffer& o) {
     // network, the channels' tables their calculation page.
     const bool calculations = m.Calculations;
     offer(CMinMaxTesta, calculations && o.NetworkTables);
-    offer(CMinMaxPrese, calculations && o.NetworkTables && o.Outlets);
-    offer(CSepPrese, calculations && o.NetworkTables && o.Outlets);
+    offer(CMinMaxPrese, calculations && o.NetworkTables && o.Outlets > 0);
+    // A separation is between two outlets.
+    offer(CSepPrese, calculations && o.NetworkTables && o.Outlets > 1);
     offer(CCanaliTesta, calculations && o.ChannelTables);
-    offer(CCanaliPrese, calculations && o.ChannelTables && o.Outlets);
+    offer(CCanaliPrese, calculations && o.ChannelTables && o.Outlets > 0);
     GCalcoliRete->Enabled = calculations && o.NetworkTables;
     GCalcoliCanali->Enabled = calculations && o.ChannelTables;
     offer(CCalcoli, CMinMaxTesta->Enabled.Get() || CCanaliTesta->Enabled.Get());

@@ -37,7 +37,7 @@ struct TSelectionOffer {
     TPrintItemsState Menu;
     bool NetworkTables = false;  // the network holds a component
     bool ChannelTables = false;  // the page "Calcoli canali" exists
-    bool Outlets = false;        // the network has an outlet
+    int32_t Outlets = 0;         // the network's outlets
 };
 
 class TDatiStampa : public TForm {

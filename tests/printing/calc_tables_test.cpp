@@ -349,9 +349,13 @@ TEST_F(CalculationsCommandTest, EveryRunStartsOnAllOutletsWithTheChannelBoxesByT
 
 TEST_F(CalculationsCommandTest, NothingTickedSaysSoAndPrintsNothing) {
     Application->Script().AnswerShowModal<TInfoStampaCalcoli>([](TInfoStampaCalcoli& f) { f.BOk->Click(); });
+    // The form comes back for the choice; "Annulla" there ends.
+    Application->Script().AnswerShowModal<TInfoStampaCalcoli>(
+        [](TInfoStampaCalcoli& f) { f.BAnnulla->Click(); });
     Application->Script().AnswerPrintDialog(true);
     stampa.PrintCalculationsCommand(&dialog);
     EXPECT_EQ(ShownMessage(), "Nessuna tabella selezionata per la stampa.");
+    EXPECT_EQ(Application->Script().ModalForms.size(), 2u);
     EXPECT_TRUE(Printer()->Documents().empty());
 }
 

@@ -61,12 +61,11 @@ TEST(PrintItems, EnabledByPagesStepAndSelection) {
         menu.Step = c.step;
         menu.SelectedPage = c.selected;
         menu.Selection = c.selection;
-        menu.Content = TPrintContent{false, false, false, false, false, false};
+        menu.Content = TPrintContent{false, false, false, false, false, false, false};
         const TPrintItemsState s = PrintItemsState(menu);
         SCOPED_TRACE(std::string("nothing to print, ") + c.selected + " step " + std::to_string(c.step));
         EXPECT_FALSE(s.NetworkScheme || s.HeadEndScheme || s.NetworkList || s.HeadEndList ||
-                     s.SchemesAndLists || s.SelectedArea);
-        EXPECT_EQ(s.Calculations, c.calculations);
+                     s.SchemesAndLists || s.SelectedArea || s.Calculations);
         EXPECT_EQ(s.Estimate, c.estimateItem);
     }
     // The mast report only with a mast to report; the lightning report always.

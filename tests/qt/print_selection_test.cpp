@@ -4,11 +4,14 @@
 // anything prints.
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QPrintDialog>
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "cells/terminations.h"
 #include "designed_project.h"
 #include "printing/calc_print_options.h"
 
@@ -29,8 +32,8 @@ void NextThroughTheWizard(TAntenne& form) {
     Settle();
 }
 
-// A click on a check box's square.
-void ClickBox(TCheckBox* box) {
+// A click on a check box's or a radio button's square.
+void ClickBox(TControl* box) {
     QWidget* w = WidgetOf(box);
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(7, w->height() / 2));
@@ -244,6 +247,297 @@ TEST(QtPrintSelection, SelectionPrintsNothingSilently) {
         Settle();
         EXPECT_TRUE(calcShown);
     }
+}
+
+// ---------------------------------------------------------------- outlet tables
+
+// An item of an open menu by its caption.
+QAction* MenuItem(QMenu* menu, const char* caption) {
+    for (QAction* a : menu->actions())
+        if (a->text().section('\t', 0, 0) == QString::fromUtf8(caption)) return a;
+    return nullptr;
+}
+
+// The menu "Stampa" opened by a click on the bar; fn runs with it once it
+// shows, and the menu is closed unless fn clicked one of its items.
+void WithPrintMenu(TAntenne& form, const std::function<void(QMenu*)>& fn) {
+    auto* bar = WindowOf(&form)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QAction* top = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text() == "&Stampa") top = a;
+    ASSERT_NE(top, nullptr);
+    bool done = false;
+    WhenShown(
+        "the menu Stampa", [] { return OpenMenu() && MenuItem(OpenMenu(), "&Calcoli"); },
+        [&] {
+            fn(OpenMenu());
+            if (QMenu* still = OpenMenu()) still->close();
+            done = true;
+        });
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    EXPECT_TRUE(WaitUntil([&] { return done; }, 3 * Deadline));
+    Settle();
+}
+
+// An item of the menu "Stampa" clicked; returns when what it opened is over.
+void ClickPrintItem(TAntenne& form, const char* caption) {
+    WithPrintMenu(form, [caption](QMenu* menu) {
+        QAction* item = MenuItem(menu, caption);
+        ASSERT_NE(item, nullptr) << caption;
+        ASSERT_TRUE(item->isEnabled()) << caption;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    });
+}
+
+// A click on an item of a list.
+void ClickItem(TListBox* list, int index) {
+    const TRect r = list->ItemRect(index);
+    QTest::mouseClick(WidgetOf(list), Qt::LeftButton, {},
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    Settle();
+}
+
+// The person at a print command's form: each time the form is shown (and
+// in front) the next step runs. Message boxes are answered with Invio and
+// their texts kept; Qt's print dialog is answered with the PDF device and
+// Pdf when that is set, else cancelled, as is the PDF printer's file
+// dialog; a preview is left with "Esci". All of it is counted, so a form
+// that never comes back, or a print dialog or a preview where none belongs,
+// shows in the counts.
+class TPrintPerson {
+public:
+    TPrintPerson(TForm* form, TFAnteprima* preview, std::vector<std::function<void()>> steps)
+        : form_(form), preview_(preview), steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        timer_.start(10);
+    }
+    std::vector<std::string> Texts;
+    std::string Pdf;
+    int Showings = 0, PrintDialogs = 0, Previews = 0;
+
+private:
+    void Look() {
+        if (busy_) return;
+        busy_ = true;
+        if (QMessageBox* box = BoxInFront(); box && box->isVisible()) {
+            Texts.push_back(box->text().toStdString());
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            ++PrintDialogs;
+            auto* printers = dialog->findChild<QComboBox*>("printers");
+            auto* name = dialog->findChild<QLineEdit*>("filename");
+            if (Pdf.empty() || !printers || !name) {
+                dialog->reject();
+            } else {
+                printers->setCurrentIndex(printers->count() - 1);
+                name->setText(QString::fromStdString(Pdf));
+                dialog->accept();
+            }
+        } else if (auto* file = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            // The PDF printer of the options asks for its file.
+            ++PrintDialogs;
+            file->reject();
+        } else if (preview_ && InFront(preview_)) {
+            ++Previews;
+            QTest::mouseClick(WidgetOf(preview_->BEsci), Qt::LeftButton);
+        } else if (InFront(form_) && !shownBefore_) {
+            shownBefore_ = true;
+            Settle();
+            if (Showings < static_cast<int>(steps_.size())) {
+                steps_[Showings++]();
+            } else {
+                ++Showings;
+                ADD_FAILURE() << "the form came back once more than the steps foresee";
+                form_->ModalResult = mrCancel;
+            }
+        }
+        if (QWidget* w = WindowOf(form_); !w || !w->isVisible()) shownBefore_ = false;
+        busy_ = false;
+    }
+    TForm* form_;
+    TFAnteprima* preview_;
+    std::vector<std::function<void()>> steps_;
+    QTimer timer_;
+    bool busy_ = false, shownBefore_ = false;
+};
+
+const char* const NothingTicked = "Nessuna tabella selezionata per la stampa.";
+
+// The print forms of the designed building.
+struct TPrintForms {
+    ScopedProgram program;
+    TAntenne* form = Designed(program);
+    TInfoStampaCalcoli* calc = form->Printing().CalculationsForm;
+    TDatiStampa* options = OwnedForm<TDatiStampa>(form);
+    TFAnteprima* preview = OwnedForm<TFAnteprima>(form);
+};
+
+// On a building with outlets an outlet table ticked with "Alcune" and no
+// outlet picked is named before anything prints, and the form comes back
+// with the choice to correct; "Stampa > Calcoli" comes back as well when no
+// table is ticked. Then the outlet picked prints.
+TEST(QtPrintSelection, OutletTablesWithNothingToPrintAreNamedByCalcoli) {
+    TPrintForms forms;
+    TAntenne* form = forms.form;
+    TInfoStampaCalcoli* calc = forms.calc;
+    ASSERT_NE(calc, nullptr);
+    const std::string pdf = FreshArtefact("outlet-tables-some-outlets.pdf");
+    {
+        TPrintPerson person(calc, nullptr,
+                            {
+                                [&] { QTest::mouseClick(WidgetOf(calc->BOk), Qt::LeftButton); },
+                                [&] {
+                                    ClickBox(calc->CMinMaxPrese);
+                                    ClickBox(calc->CAlcune);
+                                    EXPECT_TRUE(WidgetOf(calc->LPrese)->isEnabled());
+                                    QTest::mouseClick(WidgetOf(calc->BOk), Qt::LeftButton);
+                                },
+                                [&] {
+                                    // As the person left it.
+                                    EXPECT_TRUE(calc->CMinMaxPrese->Checked);
+                                    EXPECT_TRUE(calc->CAlcune->Checked);
+                                    SaveShot(calc, "outlet-tables-calculations-back.png");
+                                    ClickItem(calc->LPrese, 1);
+                                    EXPECT_TRUE(calc->LPrese->IsSelected(1));
+                                    QTest::mouseClick(WidgetOf(calc->BOk), Qt::LeftButton);
+                                },
+                            });
+        person.Pdf = pdf;
+        ClickPrintItem(*form, "&Calcoli");
+        EXPECT_EQ(person.Texts,
+                  (std::vector<std::string>{
+                      NothingTicked,
+                      "La tabella \"Segnali minimi e massimi ottenibili alle prese\" è spuntata, ma con "
+                      "\"Alcune\" e nessuna presa scelta non ha nulla da stampare. Scegliere le prese "
+                      "nell'elenco, o \"Tutte\"."}));
+        EXPECT_EQ(person.Showings, 3);
+        EXPECT_EQ(person.PrintDialogs, 1);
+    }
+    // The outlet picked, and it alone, is printed.
+    ASSERT_TRUE(FileExists(pdf));
+    Render(pdf);
+    const std::string printed = PdfText(pdf);
+    EXPECT_NE(printed.find("Segnali minimi e massimi ottenibili alle prese"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" P2 "), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(" P1 "), std::string::npos) << printed;
+}
+
+// "Stampa > Selezione" names them the same way, on "Anteprima" and on
+// "Stampa", before any preview or print.
+TEST(QtPrintSelection, OutletTablesWithNothingToPrintAreNamedBySelezione) {
+    TPrintForms forms;
+    TAntenne* form = forms.form;
+    TDatiStampa* options = forms.options;
+    TFAnteprima* preview = forms.preview;
+    ASSERT_TRUE(options && preview);
+    const std::string both =
+        "Le tabelle \"Separazione tra le prese\" e \"Segnali dei canali alle prese\" sono spuntate, ma con "
+        "\"Alcune\" e nessuna presa scelta non hanno nulla da stampare. Scegliere le prese nell'elenco, o "
+        "\"Tutte\".";
+    TPrintPerson person(
+        options, preview,
+        {
+            [&] {
+                ClickBox(options->CCalcoli);
+                ClickTab(options, options->TCalcoli);
+                // The head end's table would print: the outlets' are still named.
+                for (TCheckBox* box : {options->CMinMaxTesta, options->CSepPrese, options->CCanaliPrese})
+                    ClickBox(box);
+                ClickBox(options->RAlcune);
+                QTest::mouseClick(WidgetOf(options->BAnteprima), Qt::LeftButton);
+            },
+            [&] {
+                EXPECT_TRUE(options->RAlcune->Checked);
+                EXPECT_TRUE(options->CSepPrese->Checked && options->CCanaliPrese->Checked);
+                QTest::mouseClick(WidgetOf(options->BStampa), Qt::LeftButton);
+            },
+            [&] { QTest::mouseClick(WidgetOf(options->BAnnulla), Qt::LeftButton); },
+        });
+    ClickPrintItem(*form, "Sele&zione");
+    EXPECT_EQ(person.Texts, (std::vector<std::string>{both, both}));
+    EXPECT_EQ(person.Showings, 3);
+    EXPECT_EQ(person.Previews, 0);
+    EXPECT_EQ(person.PrintDialogs, 0);
+}
+
+// The building of two taps left with one: a single outlet, and no pair
+// of outlets to separate.
+TAntenne* OneOutlet(ScopedProgram& program) {
+    TAntenne* form = Started(program);
+    TProgetto& project = *form->CurrentProject;
+    DrawTwoTaps(project);
+    TGridData& grid = *project.NetworkGrid;
+    // The second tap, its outlet and the termination go; a termination closes the first tap.
+    grid.RemoveCellsIn(TCellRect{2, 37, 3, 38}, false, 0);
+    auto end = std::make_unique<TChiusura>(&grid, 0, 0, 37, 2, 1);
+    end->Described = 1;
+    EXPECT_TRUE(grid.InsertCell(std::move(end), false, 0));
+    grid.SetModified(ModAll);
+    NextThroughTheWizard(*form);
+    EXPECT_EQ(form->CurrentProject->Step, 2);
+    int outlets = 0;
+    for (TCella* o = grid.FirstOutlet; o; o = o->NextOutlet) ++outlets;
+    EXPECT_EQ(outlets, 1);
+    return form;
+}
+
+// With one outlet "Separazione tra le prese" is grey and unticked on both
+// routes, though an earlier print ticked it; the outlet's own table is offered.
+TEST(QtPrintSelection, OutletTablesWithNothingToPrintOneOutletHasNoSeparations) {
+    ScopedProgram program;
+    TAntenne* form = OneOutlet(program);
+    form->Printing();
+    TInfoStampaCalcoli* calc = form->Printing().CalculationsForm;
+    TDatiStampa* options = OwnedForm<TDatiStampa>(form);
+    ASSERT_TRUE(calc && options);
+    calc->CSepPrese->Checked = true;
+    options->CCalcoli->Checked = true;
+    options->CSepPrese->Checked = true;
+    const struct {
+        const char* item;
+        TForm* form;
+        TCheckBox *separations, *levels;
+        TButton* cancel;
+        const char* shot;
+    } routes[] = {
+        {"&Calcoli", calc, calc->CSepPrese, calc->CMinMaxPrese, calc->BAnnulla,
+         "outlet-tables-one-outlet-calc.png"},
+        {"Sele&zione", options, options->CSepPrese, options->CMinMaxPrese, options->BAnnulla,
+         "outlet-tables-one-outlet-selection.png"},
+    };
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.item);
+        TPrintPerson person(r.form, nullptr, {[&] {
+                                if (r.form == options) ClickTab(options, options->TCalcoli);
+                                EXPECT_FALSE(WidgetOf(r.separations)->isEnabled());
+                                EXPECT_FALSE(r.separations->Checked);
+                                EXPECT_TRUE(WidgetOf(r.levels)->isEnabled());
+                                SaveShot(r.form, r.shot);
+                                QTest::mouseClick(WidgetOf(r.cancel), Qt::LeftButton);
+                            }});
+        ClickPrintItem(*form, r.item);
+        EXPECT_EQ(person.Showings, 1);
+        EXPECT_TRUE(person.Texts.empty());
+    }
+}
+
+// A drawing with nothing on it, moved on to its calculations: every table
+// of "Stampa > Calcoli" would be grey, and so is the item.
+TEST(QtPrintSelection, OutletTablesWithNothingToPrintEmptyProjectMenu) {
+    ScopedProgram program;
+    TAntenne* form = Started(program);
+    NextThroughTheWizard(*form);
+    ASSERT_EQ(form->CurrentProject->Step, 2);
+    bool seen = false;
+    WithPrintMenu(*form, [&](QMenu* menu) {
+        seen = true;
+        QAction* item = MenuItem(menu, "&Calcoli");
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isEnabled());
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace
