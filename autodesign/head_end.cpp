@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -265,12 +266,17 @@ bool TCreaAuto::BuildHeadEnd() {
     // from the filters alone, which come down further and carry every
     // channel at the filters' own level; if that cannot be built, or leaves
     // the outlets worse off, the first one stands.
+    // How far the standing head end leaves the outlets under their least
+    // signal, where settling it measured that.
+    std::optional<double> shortOfLeast;
     auto settle = [&](float ter) {
+        shortOfLeast.reset();
         const TFamiglia* family =
             ChosenFamily[0] >= 0 && ChosenFamily[0] < FamiliesMax ? &FamilyTer[ChosenFamily[0]] : nullptr;
         if (Settings->Wideband || !family || family->Variant != 0 || family->ModuleLevel < RequiredLevelTer)
             return true;
         const TLevelMisfit withFinals = TerrestrialMisfit();
+        shortOfLeast = withFinals.under;
         if (!(withFinals.over > LevelTolerance) && !(withFinals.under > LevelTolerance)) return true;
         // The message of a design given up is not the run's.
         TerrestrialFinals = false;
@@ -288,7 +294,10 @@ bool TCreaAuto::BuildHeadEnd() {
             const bool better = withFinals.over > LevelTolerance
                                     ? !(alone.under > std::max(withFinals.under, LevelTolerance))
                                     : alone.under < withFinals.under && !(alone.over > LevelTolerance);
-            if (better) return true;
+            if (better) {
+                shortOfLeast = alone.under;
+                return true;
+            }
         }
         return again(ter);
     };
@@ -300,7 +309,7 @@ bool TCreaAuto::BuildHeadEnd() {
     // Outlets left short are served by finals chosen for the need raised by
     // that loss, when that design stands; else the first one does, for the
     // checks to refuse it with its figures.
-    if (!(TerrestrialMisfit().under > LevelTolerance)) return true;
+    if (!((shortOfLeast ? *shortOfLeast : TerrestrialMisfit().under) > LevelTolerance)) return true;
     {
         const TReporterOff quiet(Reporter);
         if (DesignStands()) return true;
