@@ -2,6 +2,7 @@
 // pages check it, and refused with the first thing that would not work.
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "autodesign/engine.h"
@@ -57,7 +58,11 @@ private:
     bool enabled_ = false, once_ = false;
 };
 
-AnsiString Level(double value) { return FormatFloat("0.##", value) + "dB"; }
+// A level and the limit it passes, each with its unit.
+std::pair<AnsiString, AnsiString> Levels(double level, double limit) {
+    const std::vector<AnsiString> f = FormatPastLimit(level, limit);
+    return {f[0] + "dB", f[1] + "dB"};
+}
 
 // The first cell of a grid the calculation pages would find without its component.
 TCella* Undescribed(const TGridData* grid) {
@@ -113,12 +118,16 @@ AnsiString OutletFault(TCella& outlet, const TCella& terminal, const AnsiString&
     }
     for (const TCanale* c = received ? received->head : nullptr; c; c = c->next) {
         if (!Designed(c->band) || !Opzioni) continue;
-        if (c->levelMin < Least(*c) - LevelTolerance)
-            return name + ": il livello del canale " + c->name + " è troppo basso (" + Level(c->levelMin) +
-                   ", minimo consentito " + Level(Least(*c)) + ").";
-        if (c->levelMax > Most(*c) + LevelTolerance)
-            return name + ": il livello del canale " + c->name + " è troppo alto (" + Level(c->levelMax) +
-                   ", massimo consentito " + Level(Most(*c)) + ").";
+        if (c->levelMin < Least(*c) - LevelTolerance) {
+            const auto [level, least] = Levels(c->levelMin, Least(*c));
+            return name + ": il livello del canale " + c->name + " è troppo basso (" + level +
+                   ", minimo consentito " + least + ").";
+        }
+        if (c->levelMax > Most(*c) + LevelTolerance) {
+            const auto [level, most] = Levels(c->levelMax, Most(*c));
+            return name + ": il livello del canale " + c->name + " è troppo alto (" + level +
+                   ", massimo consentito " + most + ").";
+        }
     }
     return AnsiString();
 }
@@ -239,6 +248,10 @@ bool TCreaAuto::OutletSpreadWithinLimit() {
            " dBµV, la presa " + lowest->GetShortCode() + OutletPlace(*lowest) + " " + f[1] + " dBµV: " + f[2] +
            " dB di differenza in banda " + BandLabel(band) + ", più dei " + f[3] + " dB consentiti." + choice);
     return false;
+}
+
+bool TCreaAuto::DesignStands() {
+    return NetworkActivesWithinRating() && OutletSpreadWithinLimit() && CheckDesign();
 }
 
 bool TCreaAuto::CheckDesign() {

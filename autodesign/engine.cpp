@@ -199,9 +199,7 @@ bool TCreaAuto::Run() {
         RequiredLevelSat = Settings->APSigReqCtSat;
     }
     if (ok && Settings->DesignHeadEnd) ok = BuildHeadEnd();
-    if (ok) ok = NetworkActivesWithinRating();
-    if (ok) ok = OutletSpreadWithinLimit();
-    if (ok) ok = CheckDesign();
+    if (ok) ok = DesignStands();
 
     if (!ok) {
         // The half-built design is thrown away.

@@ -480,6 +480,10 @@ public:
         double over = 0.0, under = 0.0;
     };
     TLevelMisfit TerrestrialMisfit();
+    // What the terrestrial channels lose at most between the final
+    // amplifiers of the head end and its terminal (the mixer, the joints),
+    // after a quiet channel pass; none without a final.
+    double TerrestrialLossAfterFinals();
     // The wideband amplifier's inputs regulated further down, as far as
     // their regulation and the outlets' minimum let them, until the channels
     // reach the outlets within their windows as the designer counts levels
@@ -571,6 +575,10 @@ public:
     // greatest signal. False with the first finding, naming the cell or the
     // outlet and the limit.
     bool CheckDesign();
+    // The checks a design passes before it stands: the network's actives
+    // within their ratings, the outlets' spread within its limit, and the
+    // closing check; false with the first refusal.
+    bool DesignStands();
     // The levels the outlets of a riser piece ask for at its entry (floor
     // block floor of kind k), each limit on its own, said with where the
     // piece starts: the figures of a refusal for levels too far apart.

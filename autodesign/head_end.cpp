@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -244,6 +246,17 @@ bool TCreaAuto::BuildHeadEnd() {
         }
     }
     // A final amplifier has a gain it cannot regulate away: on a network that
+    auto again = [&](float ter) {
+        TGridData& grid = *Project->HeadEndGrid;
+        grid.RemoveCellsIn(TCellRect{0, 0, grid.Rows - 1, grid.Columns - 1}, false, 0);
+        for (int32_t a = 0; a < antennas; ++a)
+            Antennas[a].Cell =
+                kept[a] ? std::unique_ptr<TCella>{kept[a]->Clone()} : std::unique_ptr<TCella>{};
+        RequiredLevelTer = ter;
+        RequiredLevelSat = requiredSat;
+        for (const auto& [cell, table] : regulated) cell->Attenuation->Assign(*table);
+        return DesignHeadEnd();
+    };
     // takes less than the filters at their lowest setting and the final at
     // its full regulation give, the outlets of the design would be
     // overdriven. A final also gives less the more channels it carries: with
@@ -253,42 +266,77 @@ bool TCreaAuto::BuildHeadEnd() {
     // from the filters alone, which come down further and carry every
     // channel at the filters' own level; if that cannot be built, or leaves
     // the outlets worse off, the first one stands.
-    const TFamiglia* family =
-        ChosenFamily[0] >= 0 && ChosenFamily[0] < FamiliesMax ? &FamilyTer[ChosenFamily[0]] : nullptr;
-    if (Settings->Wideband || !family || family->Variant != 0 || family->ModuleLevel < RequiredLevelTer)
-        return true;
-    const TLevelMisfit withFinals = TerrestrialMisfit();
-    if (!(withFinals.over > LevelTolerance) && !(withFinals.under > LevelTolerance)) return true;
-    auto again = [&] {
-        TGridData& grid = *Project->HeadEndGrid;
-        grid.RemoveCellsIn(TCellRect{0, 0, grid.Rows - 1, grid.Columns - 1}, false, 0);
-        for (int32_t a = 0; a < antennas; ++a)
-            Antennas[a].Cell =
-                kept[a] ? std::unique_ptr<TCella>{kept[a]->Clone()} : std::unique_ptr<TCella>{};
-        RequiredLevelTer = requiredTer;
-        RequiredLevelSat = requiredSat;
-        for (const auto& [cell, table] : regulated) cell->Attenuation->Assign(*table);
-        return DesignHeadEnd();
+    // How far the standing head end leaves the outlets under their least
+    // signal, where settling it measured that.
+    std::optional<double> shortOfLeast;
+    auto settle = [&](float ter) {
+        shortOfLeast.reset();
+        const TFamiglia* family =
+            ChosenFamily[0] >= 0 && ChosenFamily[0] < FamiliesMax ? &FamilyTer[ChosenFamily[0]] : nullptr;
+        if (Settings->Wideband || !family || family->Variant != 0 || family->ModuleLevel < RequiredLevelTer)
+            return true;
+        const TLevelMisfit withFinals = TerrestrialMisfit();
+        shortOfLeast = withFinals.under;
+        if (!(withFinals.over > LevelTolerance) && !(withFinals.under > LevelTolerance)) return true;
+        // The message of a design given up is not the run's.
+        TerrestrialFinals = false;
+        bool rebuilt = false;
+        {
+            const TReporterOff quiet(Reporter);
+            rebuilt = again(ter);
+        }
+        TerrestrialFinals = true;
+        if (rebuilt) {
+            const TLevelMisfit alone = TerrestrialMisfit();
+            // Overdriven, the outlets may come down to no shorter than they
+            // were; short, they must come closer to their least signal and stay
+            // under their greatest.
+            const bool better = withFinals.over > LevelTolerance
+                                    ? !(alone.under > std::max(withFinals.under, LevelTolerance))
+                                    : alone.under < withFinals.under && !(alone.over > LevelTolerance);
+            if (better) {
+                shortOfLeast = alone.under;
+                return true;
+            }
+        }
+        return again(ter);
     };
-    // The message of a design given up is not the run's.
-    TerrestrialFinals = false;
-    bool rebuilt = false;
+    if (!settle(requiredTer)) return false;
+    if (Settings->Wideband || !Settings->Terrestrial) return true;
+    // The finals are chosen for what the network asks at its entry; the
+    // mixer and the joints between them and the terminal lose on the way,
+    // and with many channels the finals' derating leaves no room for that.
+    // Outlets left short are served by finals chosen for the need raised by
+    // that loss, when that design stands; else the first one does, for the
+    // checks to refuse it with its figures.
+    if (!((shortOfLeast ? *shortOfLeast : TerrestrialMisfit().under) > LevelTolerance)) return true;
     {
         const TReporterOff quiet(Reporter);
-        rebuilt = again();
+        if (DesignStands()) return true;
+        // Measured on the head end with its finals, when the filters alone stood.
+        double loss = TerrestrialLossAfterFinals();
+        if (!(loss > LevelTolerance) && again(requiredTer)) loss = TerrestrialLossAfterFinals();
+        if (loss > LevelTolerance) {
+            const float raised = static_cast<float>(double(requiredTer) + std::ceil(loss * 100.0) / 100.0);
+            if (again(raised) && settle(raised) && DesignStands()) return true;
+        }
     }
-    TerrestrialFinals = true;
-    if (rebuilt) {
-        const TLevelMisfit alone = TerrestrialMisfit();
-        // Overdriven, the outlets may come down to no shorter than they
-        // were; short, they must come closer to their least signal and stay
-        // under their greatest.
-        const bool better = withFinals.over > LevelTolerance
-                                ? !(alone.under > std::max(withFinals.under, LevelTolerance))
-                                : alone.under < withFinals.under && !(alone.over > LevelTolerance);
-        if (better) return true;
-    }
-    return again();
+    if (!again(requiredTer) || !settle(requiredTer)) return false;
+    // No final of the family gives what the network asks with the channels
+    // it would carry, and the filters alone, from what the antennas bring,
+    // leave the outlets short: no head end of this choice serves.
+    const TFamiglia* family =
+        ChosenFamily[0] >= 0 && ChosenFamily[0] < FamiliesMax ? &FamilyTer[ChosenFamily[0]] : nullptr;
+    if (!family || !(family->Hmax < requiredTer)) return true;
+    const double shortfall = TerrestrialMisfit().under;
+    if (!(shortfall > LevelTolerance)) return true;
+    const int32_t channels = Settings->APUsaCanAntMod ? AntennaChannelCount : Settings->APNumCanaliTer;
+    const std::vector<AnsiString> f = FormatFigures({requiredTer, family->Hmax, requiredTer - shortfall});
+    Report("Non è possibile realizzare la centrale di testa terrestre. La rete richiede in testa " + f[0] +
+           " dBµV: i finali della serie " + family->Series + " ne danno al più " + f[1] + " con i " +
+           IntToStr(channels) + " canali che portano, i filtri da soli con il segnale delle antenne " + f[2] +
+           ". Ricevere meno canali, o distribuire gli appartamenti su più scale.");
+    return false;
 }
 
 bool TCreaAuto::DesignHeadEnd() {

@@ -12,6 +12,7 @@
 #include "cells/active_filters.h"
 #include "cells/amplifiers.h"
 #include "cells/auto_mix.h"
+#include "cells/component_data.h"
 #include "cells/graphic_cells.h"
 #include "cells/sources.h"
 #include "cells/terminations.h"
@@ -20,7 +21,6 @@
 #include "core/libraries.h"
 #include "core/options.h"
 #include "core/reporter.h"
-#include "cells/component_data.h"
 #include "document/grid.h"
 #include "document/project.h"
 
@@ -565,4 +565,27 @@ TCreaAuto::TLevelMisfit TCreaAuto::TerrestrialMisfit() {
         misfit.under = std::max(misfit.under, least - (double(c->LevelFromTable()) + c->levelMin));
     }
     return misfit;
+}
+
+double TCreaAuto::TerrestrialLossAfterFinals() {
+    const TCella* terminal = Project && Project->HeadEndGrid ? Project->HeadEndGrid->Anchor : nullptr;
+    if (!terminal) return LevelNone;
+    {
+        const TReporterOff muted(Reporter);
+        Project->RunChannelPass(0);
+    }
+    double loss = LevelNone;
+    for (const TCella* final = terminal; final; final = final->NextCell) {
+        if (final->TypeCode != CodeAmplificatoreAt ||
+            AutoMixOwnOutput >= static_cast<int32_t>(final->ChannelLists.size()) ||
+            !final->ChannelLists[AutoMixOwnOutput])
+            continue;
+        for (const TCanale* c = final->ChannelLists[AutoMixOwnOutput]->head; c; c = c->next) {
+            if (!(c->freqHigh < TerrestrialLimit)) continue;
+            for (const auto& line : terminal->ChannelLists)
+                if (const TCanale* at = line ? line->FindByFrequency(*c) : nullptr)
+                    loss = std::max(loss, double(c->levelMin) - at->levelMin);
+        }
+    }
+    return loss;
 }

@@ -236,6 +236,11 @@ public:
 private:
     // The level the family's final of inputs and outputs delivers (0: none).
     float Level(int32_t inputs, int32_t outputs) const { return family.H[inputs - 1][outputs - 1]; }
+    // Finals go in when they are asked for and one of the family reaches
+    // the need with the channels it carries: a final chosen for more than
+    // any of them gives would stand without its article, and the head end
+    // is its filters alone.
+    bool Finals() const { return engine.TerrestrialFinals && !(family.Hmax < need); }
     // The finals ahead of the filters: a VHF and a UHF final joined by their
     // bypass, or one final for the whole band.
     bool PlaceLeadingFinals();
@@ -341,7 +346,7 @@ bool TModularHeadEnd::DrawJumperLayout() {
 }
 
 bool TModularHeadEnd::PlaceLeadingFinals() {
-    if (!engine.TerrestrialFinals || !(family.Hmax > 0.0f) || !(Level(2, 1) < need)) return true;
+    if (!Finals() || !(family.Hmax > 0.0f) || !(Level(2, 1) < need)) return true;
     const float full = need + engine.BackOffTer;
     if (Level(1, 1) < need && Level(3, 4) > 0.0f) {
         if (!PlaceFinal(left + 2, row + FinalDrop, 2, 1, 1, BandSlotVhf, need, BandMaskTer, BandMaskVhf))
@@ -363,8 +368,7 @@ bool TModularHeadEnd::PlaceLeadingFinals() {
 }
 
 bool TModularHeadEnd::PlaceMixingAmplifier(bool uhfAntenna, int32_t inputs) {
-    if (!engine.TerrestrialFinals || !uhfAntenna || uhfFilters != 0 || amplifiers != 0 ||
-        !(Level(inputs, 1) > 0.0f))
+    if (!Finals() || !uhfAntenna || uhfFilters != 0 || amplifiers != 0 || !(Level(inputs, 1) > 0.0f))
         return true;
     TCella* amplifier = PlaceFinal(x + 2, row + FinalDrop, 2, inputs, 1, BandSlotTer,
                                    need + engine.BackOffTer, BandMaskTer, BandMaskTer);
@@ -414,7 +418,7 @@ bool TModularHeadEnd::PlaceAntennaFilters(int32_t position) {
 }
 
 bool TModularHeadEnd::PlaceClosingFinals() {
-    if (!engine.TerrestrialFinals || amplifiers != 0 || !(Level(1, 4) > 0.0f)) return true;
+    if (!Finals() || amplifiers != 0 || !(Level(1, 4) > 0.0f)) return true;
     if (!PlaceFinal(x + 2, row + FinalDrop, 2, 3, 1, BandSlotBandIII, need, 0, 0)) return false;
     if (!PlaceFinal(x + 5, row + FinalDrop, 2, 1, 4, BandSlotTer, need + engine.BackOffTer, 0, 0))
         return false;

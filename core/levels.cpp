@@ -41,6 +41,15 @@ std::vector<AnsiString> FormatFigures(const std::vector<double>& figures) {
     return texts;
 }
 
+std::vector<AnsiString> FormatPastLimit(double level, double limit) {
+    std::vector<AnsiString> texts;
+    for (const char* format : {"0.##", "0.00", "0.000"}) {
+        texts = {FormatFloat(format, level), FormatFloat(format, limit)};
+        if (texts[0] != texts[1]) break;
+    }
+    return texts;
+}
+
 float TextToFloat(const AnsiString& text, float def) {
     double value;
     if (!TryStrToFloat(text, value) || !FitsFloat(value)) return def;

@@ -247,4 +247,28 @@ TEST_P(WizardDesignTallLoads, NoClosingCheckRefusalAndNoSmallerBuildingRefused) 
 INSTANTIATE_TEST_SUITE_P(TallBuildingLoads, WizardDesignTallLoads, ::testing::ValuesIn(TallLoadVariants()),
                          VariantTestName);
 
+// ---- Many channels on every tall building ----
+//
+// Twenty and forty-nine channels on the single cable (the wizard's own
+// choices), and forty and forty-nine on a terrestrial network alone, on
+// every building of the tall grid: each final carries them all, derated for
+// them, so the head end has the least room left for what it loses after its
+// finals. Under the sanitizers the corners of the grid.
+
+std::vector<TSweepCase> ManyChannelVariants() {
+    return {{TerSat, false, 1, false, Default, 1, 4, 2, 1, Channels21To40},
+            {TerSat, false, 1, false, Default, 1, 4, 2, 1, Channels21To69},
+            {Ter, false, 1, false, Default, 1, 4, 2, 1, Channels21To60},
+            {Ter, false, 1, false, Default, 1, 4, 2, 1, Channels21To69}};
+}
+
+class WizardDesignManyChannels : public ::testing::TestWithParam<TSweepCase> {};
+
+TEST_P(WizardDesignManyChannels, NoClosingCheckRefusalAndNoSmallerBuildingRefused) {
+    DesignGrid(GetParam(), GridBuildings());
+}
+
+INSTANTIATE_TEST_SUITE_P(ManyChannels, WizardDesignManyChannels, ::testing::ValuesIn(ManyChannelVariants()),
+                         VariantTestName);
+
 }  // namespace

@@ -155,6 +155,20 @@ TEST(Levels, ParseAndFormatLevelAreInverseOnTheTypedSentinels) {
     for (const char* text : {"", "*", "<"}) EXPECT_EQ(FormatLevel(ParseLevel(text), "0.##"), text);
 }
 
+// A level past its limit never reads as the limit: two decimals at most, more
+// only where those would show the two alike.
+TEST(Levels, FormatPastLimitNeverShowsTheLevelAsItsLimit) {
+    const struct {
+        double level, limit;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {64.75, 65.0, {"64,75", "65"}},       {80.02, 80.0, {"80,02", "80"}},
+        {64.996, 65.0, {"64,996", "65,000"}}, {64.998, 65.0, {"64,998", "65,000"}},
+        {65.004, 65.0, {"65,004", "65,000"}}, {64.1, 65.0, {"64,1", "65"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatPastLimit(c.level, c.limit), c.expected) << c.level;
+}
+
 TEST(Levels, FileNamesWithEitherSeparator) {
     const struct {
         const char* path;
