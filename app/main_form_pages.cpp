@@ -237,8 +237,12 @@ void TAntenne::TabControlChange(TObject*) { ShowSelectedPage(); }
 void TAntenne::UpdateCalculationPages() {
     TProgetto* project = CurrentProject;
     if (!project || project->Step == 1) return;
-    const bool network = project->NetworkGrid->AllCellsDescribed(false) && FindPage(PageRete);
+    // A grid is calculated when it holds a component besides its head-end
+    // terminal: the drawing pages of an empty drawing give nothing to calculate.
+    const bool network = project->NetworkGrid->AllCellsDescribed(false) && FindPage(PageRete) &&
+                         project->NetworkGrid->HasComponents();
     const bool channels = project->HeadEndGrid->AllCellsDescribed(false) && FindPage(PageTesta) &&
+                          project->HeadEndGrid->HasComponents() &&
                           (!FindPage(PageRete) || project->NetworkGrid->AllCellsDescribed(false));
     if (network) AddPage(PageCalcoliRete);
     if (channels) AddPage(PageCalcoliCanali);
