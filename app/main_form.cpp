@@ -392,10 +392,10 @@ void TAntenne::AfterLoad() {
     // A grid without components has no page beside a drawn one; an empty
     // drawing keeps both, with the head-end terminal and the step button
     // that takes it back to drawing.
-    const bool headEnd = project.HeadEndGrid->HasComponents();
-    const bool network = project.NetworkGrid->HasComponents();
-    if (!headEnd && network) RemovePage(PageTesta);
-    if (!network && headEnd) RemovePage(PageRete);
+    if (!DrawingEmpty()) {
+        if (!project.HeadEndGrid->HasComponents()) RemovePage(PageTesta);
+        if (!project.NetworkGrid->HasComponents()) RemovePage(PageRete);
+    }
     NextButton->Caption = BackCaption;
     // Step 2 whatever the step was: a second call must not leave the steps
     // the commands ask for.

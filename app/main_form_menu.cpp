@@ -309,9 +309,8 @@ void TAntenne::Trova1Click(TObject*) {
 void TAntenne::Calcoli1Click(TObject*) {
     DrawWindow->HideEditor();
     const bool calculating = CurrentProject && CurrentProject->Step == 2;
-    // The network's reports want a network drawn, not the terminal alone.
     for (TMenuItem* item : {Segnalialleprese1, Limititerminaleditesta1, Attenuazionetraleprese1})
-        item->Enabled = calculating && FindPage(PageRete) && CurrentProject->NetworkGrid->HasComponents();
+        item->Enabled = calculating && FindPage(PageRete) && !DrawingEmpty();
     Cancellacalcoli1->Enabled = calculating;
 }
 
@@ -320,7 +319,7 @@ void TAntenne::Speciali1Click(TObject*) {
     // The automatic choice keeps the drawing: it needs a calculated network
     // whose every cell may take a model of the library.
     DetAutComp1->Enabled = CurrentProject && CurrentProject->Step == 2 && FindPage(PageRete) &&
-                           CurrentProject->NetworkGrid->HasComponents() && CurrentProject->AllowsAutoChoice();
+                           !DrawingEmpty() && CurrentProject->AllowsAutoChoice();
     DetAutSost->Enabled = true;
     Autoprogetto1->Enabled = true;
     GestioneLibrerie1->Enabled = true;

@@ -234,15 +234,17 @@ void TAntenne::FocusShownPage() {
 
 void TAntenne::TabControlChange(TObject*) { ShowSelectedPage(); }
 
+bool TAntenne::DrawingEmpty() const {
+    const TProgetto* project = CurrentProject;
+    return !project || (!project->NetworkGrid->HasComponents() && !project->HeadEndGrid->HasComponents());
+}
+
 void TAntenne::UpdateCalculationPages() {
     TProgetto* project = CurrentProject;
     if (!project || project->Step == 1) return;
-    // A grid is calculated when it holds a component besides its head-end
-    // terminal: the drawing pages of an empty drawing give nothing to calculate.
-    const bool network = project->NetworkGrid->AllCellsDescribed(false) && FindPage(PageRete) &&
-                         project->NetworkGrid->HasComponents();
-    const bool channels = project->HeadEndGrid->AllCellsDescribed(false) && FindPage(PageTesta) &&
-                          project->HeadEndGrid->HasComponents() &&
+    const bool drawn = !DrawingEmpty();
+    const bool network = drawn && project->NetworkGrid->AllCellsDescribed(false) && FindPage(PageRete);
+    const bool channels = drawn && project->HeadEndGrid->AllCellsDescribed(false) && FindPage(PageTesta) &&
                           (!FindPage(PageRete) || project->NetworkGrid->AllCellsDescribed(false));
     if (network) AddPage(PageCalcoliRete);
     if (channels) AddPage(PageCalcoliCanali);
