@@ -130,6 +130,7 @@ TAntenne::~TAntenne() {
     Lightning811Page->SetProject(nullptr);
     Lightning8110Page->SetProject(nullptr);
     if (GestoreErrori) GestoreErrori->SetTarget(nullptr), GestoreErrori->enabled = false;
+    aside_.reset();
     project_.reset();
     CurrentProject = nullptr;
     designer_.reset();  // clears CreaAuto
@@ -388,8 +389,13 @@ void TAntenne::AfterLoad() {
     // now: what the drawing gives tells the figures typed over the estimate
     // from the built ones.
     if (!project.EstimateOutOfDate) project.Estimate->NoteDrawnFigures();
-    if (!project.HeadEndGrid->HasComponents()) RemovePage(PageTesta);
-    if (!project.NetworkGrid->HasComponents()) RemovePage(PageRete);
+    // A grid without components has no page beside a drawn one; an empty
+    // drawing keeps both, with the head-end terminal and the step button
+    // that takes it back to drawing.
+    if (!DrawingEmpty()) {
+        if (!project.HeadEndGrid->HasComponents()) RemovePage(PageTesta);
+        if (!project.NetworkGrid->HasComponents()) RemovePage(PageRete);
+    }
     NextButton->Caption = BackCaption;
     // Step 2 whatever the step was: a second call must not leave the steps
     // the commands ask for.

@@ -119,6 +119,9 @@ public:
     // Gives the focus to the page shown: the drawing, the estimate grid, a
     // report, the first field of the mast or lightning pages.
     void FocusShownPage();
+    // Nothing drawn beyond the two head-end terminals: such a drawing keeps
+    // both drawing pages and has nothing to calculate.
+    bool DrawingEmpty() const;
     void UpdateCalculationPages() override;
     void UpdateEstimatePage() override;
     void OnNextClick(TObject* Sender);
@@ -182,6 +185,7 @@ public:
     // design brings the wizard back, as in the loop of a new design.
     void Autoprogetto1Click(TObject* Sender);
     // One run of the designer on the wizard's choices: true when it designed.
+    // A refused run leaves the project as it was before the run, shown again.
     bool RunDesign();
     // Unchanged: confirmed with nothing to design; the project is as it was.
     // Closed with the project as it was, the design settings are the
@@ -191,10 +195,11 @@ public:
     // The project file chosen in the wizard ("Progetto", "Apri") becomes the
     // project; true when it loaded.
     bool OpenWizardProject();
-    void ResetDesignProject(bool withAnchors) {
-        ++designResets_;
-        files_.ResetProject(*CurrentProject, withAnchors);
-    }
+    // Empties the project for a design run. The first reset of a run takes
+    // the project as it stood aside (drawing, texts, name, step, modified
+    // mark, undo history): a run that designs drops it, a refused one puts
+    // it back (RunDesign).
+    void ResetDesignProject(bool withAnchors);
     TAutoProgetto* Wizard = nullptr;
     // Libraries (main_form_libraries.cpp): a new empty library, the manager.
     void NuovalibreriaClick(TObject* Sender);
@@ -308,9 +313,17 @@ private:
     TFileProgetto files_;
     // The wizard's loop of RunAutoDesignWizard.
     TWizardRun ShowAutoDesignWizard(bool start, bool firstStart);
-    // How often a design run emptied the project: a wizard closed after one
-    // leaves the project it left.
-    int designResets_ = 0;
+    // The project a design run emptied, while the run lasts: its content,
+    // and its name, step and page shown.
+    struct TProjectAside {
+        std::unique_ptr<TProgetto> Content;
+        AnsiString Name;
+        int32_t Step = 1;
+        AnsiString Page;
+    };
+    std::unique_ptr<TProjectAside> aside_;
+    // A refused run's project put back and shown as it was shown.
+    void PutBackProject();
     bool splash_ = false;
     bool startWizardPending_ = false;  // the first activation waits for the splash
     // Set while the showing prepares the program: a warning it shows (a

@@ -2,6 +2,7 @@
 // commands that run a design.
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "app/main_form.h"
 #include "autodesign/engine.h"
@@ -98,21 +99,20 @@ void TAntenne::CreateDesigner() {
 void TAntenne::Autoprogetto1Click(TObject*) {
     if (!Wizard) return;
     TKeptDesignSettings kept;
-    const int resets = designResets_;
     Wizard->PrepareAutoDesign();
     for (;;) {
         const int result = Wizard->ShowModal();
         // The design or the file chosen replaces the project: its unsaved
         // changes are asked about first. Kept, the project keeps its design
-        // settings, unless a refused design has emptied it meanwhile.
+        // settings.
         if ((result != WizardDone && result != WizardOpenProject) ||
             (CurrentProject && CurrentProject->Modified && QuerySaveChanges() == IDCANCEL)) {
-            if (designResets_ == resets) kept.PutBack();
+            kept.PutBack();
             return;
         }
         // A file that does not open, or a design refused (the project left
-        // empty), brings the wizard back with its entries for the person to
-        // change them, as it does after "Nuovo".
+        // as it was), brings the wizard back with its entries for the person
+        // to change them, as it does after "Nuovo".
         if (result == WizardOpenProject) {
             if (OpenWizardProject()) return;
             continue;
@@ -126,9 +126,61 @@ bool TAntenne::RunDesign() {
     DrawWindow->BeginUpdate();
     Wizard->CollectSelectedComponents(*CreaAuto->Components);
     const bool done = CreaAuto->Run();
-    if (CurrentProject) CurrentProject->DesignPending = false;
+    if (done) {
+        aside_.reset();
+        if (CurrentProject) CurrentProject->DesignPending = false;
+    } else {
+        // The question about unsaved changes was answered for a design that
+        // did not come: nothing of the project may go for it.
+        PutBackProject();
+    }
     DrawWindow->EndUpdate();
     return done;
+}
+
+namespace {
+
+// The grids' copy buffers change places, so that what was copied stays
+// at hand on the grids shown, whichever project content they belong to.
+void SwapCopyBuffers(TProgetto& a, TProgetto& b) {
+    std::swap(a.NetworkGrid->CopyBuffer, b.NetworkGrid->CopyBuffer);
+    std::swap(a.HeadEndGrid->CopyBuffer, b.HeadEndGrid->CopyBuffer);
+}
+
+}  // namespace
+
+void TAntenne::ResetDesignProject(bool withAnchors) {
+    TProgetto& project = *CurrentProject;
+    if (!aside_) {
+        aside_ = std::make_unique<TProjectAside>();
+        aside_->Name = project.Name;
+        aside_->Step = project.Step;
+        aside_->Page = SelectedPage();
+        aside_->Content = std::make_unique<TProgetto>(this);
+        // The window lets go of the grid it shows before it goes aside.
+        ClearSignSelection();
+        aside_->Content->TakeContent(project);
+        SwapCopyBuffers(project, *aside_->Content);
+        // The texts a new design keeps are the project's (the reset decides which).
+        std::copy(std::begin(aside_->Content->HeaderTexts), std::end(aside_->Content->HeaderTexts),
+                  std::begin(project.HeaderTexts));
+    }
+    files_.ResetProject(project, withAnchors);
+}
+
+void TAntenne::PutBackProject() {
+    if (!aside_) return;
+    const std::unique_ptr<TProjectAside> aside = std::move(aside_);
+    TProgetto& project = *CurrentProject;
+    ClearSignSelection();
+    project.TakeContent(*aside->Content);
+    SwapCopyBuffers(project, *aside->Content);
+    project.Name = aside->Name;
+    project.Step = 1;
+    ShowProject(&project);
+    // A project shown at its calculations before the run shows them again.
+    if (aside->Step > 1) AfterLoad();
+    if (FindPage(aside->Page)) SelectPage(aside->Page);
 }
 
 bool TAntenne::OpenWizardProject() {
@@ -144,9 +196,8 @@ bool TAntenne::OpenWizardProject() {
 TAntenne::TWizardRun TAntenne::RunAutoDesignWizard(bool start, bool firstStart) {
     if (!Wizard) return TWizardRun::Closed;
     TKeptDesignSettings kept;
-    const int resets = designResets_;
     const TWizardRun run = ShowAutoDesignWizard(start, firstStart);
-    if (run == TWizardRun::Closed && designResets_ == resets) kept.PutBack();
+    if (run == TWizardRun::Closed) kept.PutBack();
     return run;
 }
 

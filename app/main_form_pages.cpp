@@ -234,11 +234,17 @@ void TAntenne::FocusShownPage() {
 
 void TAntenne::TabControlChange(TObject*) { ShowSelectedPage(); }
 
+bool TAntenne::DrawingEmpty() const {
+    const TProgetto* project = CurrentProject;
+    return !project || (!project->NetworkGrid->HasComponents() && !project->HeadEndGrid->HasComponents());
+}
+
 void TAntenne::UpdateCalculationPages() {
     TProgetto* project = CurrentProject;
     if (!project || project->Step == 1) return;
-    const bool network = project->NetworkGrid->AllCellsDescribed(false) && FindPage(PageRete);
-    const bool channels = project->HeadEndGrid->AllCellsDescribed(false) && FindPage(PageTesta) &&
+    const bool drawn = !DrawingEmpty();
+    const bool network = drawn && project->NetworkGrid->AllCellsDescribed(false) && FindPage(PageRete);
+    const bool channels = drawn && project->HeadEndGrid->AllCellsDescribed(false) && FindPage(PageTesta) &&
                           (!FindPage(PageRete) || project->NetworkGrid->AllCellsDescribed(false));
     if (network) AddPage(PageCalcoliRete);
     if (channels) AddPage(PageCalcoliCanali);

@@ -63,15 +63,21 @@ struct TStartedProgram {
 };
 
 // The program started with the default library in its folder, past the
-// splash, and a building designed through "Autoprogetto" as design fills
-// the wizard; its main form.
-inline TAntenne* StartDesigned(ScopedProgram& program, std::function<void(TAutoProgetto&)> design) {
+// splash; its main form.
+inline TAntenne* StartOverTheDefaultLibrary(ScopedProgram& program) {
     TAntenne* form = &program.Start();
     for (const char* name : {"Varne.alb", "Default.sel"})
         std::filesystem::copy_file(DefaultLibraryFolder() + "/" + name, program.Dir().File(name),
                                    std::filesystem::copy_options::overwrite_existing);
     EndSplash(*form);
     Settle();
+    return form;
+}
+
+// The same with a building designed through "Autoprogetto" as design fills
+// the wizard.
+inline TAntenne* StartDesigned(ScopedProgram& program, std::function<void(TAutoProgetto&)> design) {
+    TAntenne* form = StartOverTheDefaultLibrary(program);
     TAutoProgetto* wizard = form->Wizard;
     WhenInFront(wizard, [=] { design(*wizard); });
     form->Speciali1->Click();
@@ -84,6 +90,17 @@ inline TAntenne* StartDesigned(ScopedProgram& program, std::function<void(TAutoP
 inline TAntenne* StartDesigned(ScopedProgram& program, int floors, int headEndDistance) {
     return StartDesigned(
         program, [=](TAutoProgetto& w) { DesignStaircase(w, DefaultLibraryName, floors, headEndDistance); });
+}
+
+// Clicks the tab with that caption on the main window's tab control.
+inline void ClickTab(TAntenne& form, const AnsiString& caption) {
+    TTabControl* tabs = form.TabControl;
+    const int index = tabs->Tabs->IndexOf(caption);
+    ASSERT_GE(index, 0) << caption;
+    const TRect r = tabs->TabRect(index);
+    QTest::mouseClick(WidgetOf(tabs), Qt::LeftButton, {},
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    Settle();
 }
 
 // A channel of the European plan, of that signal, added to a list.

@@ -13,17 +13,6 @@ namespace {
 
 using namespace qttest;
 
-// Clicks the tab with that caption on the main window's tab control.
-void ClickTab(TAntenne& form, const AnsiString& caption) {
-    TTabControl* tabs = form.TabControl;
-    const int index = tabs->Tabs->IndexOf(caption);
-    ASSERT_GE(index, 0) << caption;
-    const TRect r = tabs->TabRect(index);
-    QTest::mouseClick(WidgetOf(tabs), Qt::LeftButton, {},
-                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-    Settle();
-}
-
 // A multiswitch design on "Rete", scrolled to its middle: Ctrl+I twice
 // (42 -> 21 -> 15), Ctrl+O twice (15 -> 21 -> 42). The squares at the top
 // left are those of the start, and the drawing looks as it did, pixel for

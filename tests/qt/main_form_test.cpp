@@ -33,55 +33,21 @@
 #include "qt/designed_project.h"
 #include "qt/group_layout.h"
 #include "qt/label_clash.h"
+#include "qt/menu_clicks.h"
 #include "qt/qt_test_support.h"
 #include "qt/text_fit.h"
 #include "support/default_library_folder.h"
 #include "support/program_fixture.h"
 #include "view/draw_window.h"
 
+using qttest::ClickMenu;
 using qttest::EndSplash;
+using qttest::MenuAction;
 using qttest::Settle;
 using qttest::WidgetOf;
 using qttest::WindowOf;
 
 namespace {
-
-QAction* MenuAction(QWidget* menu, const QString& text) {
-    for (QAction* a : menu->actions())
-        if (a->text().section('\t', 0, 0) == text) return a;
-    return nullptr;
-}
-
-// Opens a menu of the bar, then clicks the item in it once the menu shows
-// it; afterwards runs once the form the item opens is in front (with no
-// form, at once after the click).
-void ClickMenu(QMenuBar* bar, const QString& menu, const QString& item, TControl* opened = nullptr,
-               std::function<void()> afterwards = {}) {
-    QAction* top = MenuAction(bar, menu);
-    ASSERT_NE(top, nullptr) << menu.toStdString();
-    bool done = false;
-    qttest::WhenShown(
-        "the menu " + menu.toStdString() + " with " + item.toStdString(),
-        [item] { return qttest::OpenMenu() && MenuAction(qttest::OpenMenu(), item); },
-        [item, opened, afterwards, &done] {
-            QMenu* open = qttest::OpenMenu();
-            QAction* a = MenuAction(open, item);
-            if (opened) {
-                qttest::WhenInFront(opened, [afterwards, &done] {
-                    if (afterwards) afterwards();
-                    done = true;
-                });
-            }
-            QTest::mouseClick(open, Qt::LeftButton, {}, open->actionGeometry(a).center());
-            if (!opened) {
-                if (afterwards) afterwards();
-                done = true;
-            }
-        });
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-    EXPECT_TRUE(qttest::WaitUntil([&] { return done; }, 3 * qttest::Deadline));
-    Settle();
-}
 
 // The program started for its first-start wizard, the default library and
 // selections in its folder (the wizard waits for the splash to end).
