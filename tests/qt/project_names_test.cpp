@@ -10,7 +10,6 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <filesystem>
 #include <fstream>
@@ -73,33 +72,6 @@ struct TSaveRoute {
 };
 
 void PrintTo(const TSaveRoute& route, std::ostream* out) { *out << route.name; }
-
-QAction* MenuAction(QWidget* menu, const QString& text) {
-    for (QAction* a : menu->actions())
-        if (a->text().section('\t', 0, 0) == text) return a;
-    return nullptr;
-}
-
-// A menu of the window's bar opened with a click, then its item clicked.
-void ClickMenu(TAntenne& form, const QString& menu, const QString& item) {
-    auto* bar = WindowOf(&form)->findChild<QMenuBar*>();
-    ASSERT_NE(bar, nullptr);
-    QAction* top = MenuAction(bar, menu);
-    ASSERT_NE(top, nullptr) << menu.toStdString();
-    bool done = false;
-    qttest::WhenShown(
-        "the menu " + menu.toStdString(),
-        [item] { return qttest::OpenMenu() && MenuAction(qttest::OpenMenu(), item); },
-        [item, &done] {
-            QMenu* open = qttest::OpenMenu();
-            QTest::mouseClick(open, Qt::LeftButton, {},
-                              open->actionGeometry(MenuAction(open, item)).center());
-            done = true;
-        });
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-    EXPECT_TRUE(qttest::WaitUntil([&] { return done; }));
-    Settle();
-}
 
 class QtUntitledSave : public ::testing::TestWithParam<TSaveRoute> {};
 
@@ -276,7 +248,7 @@ TEST(QtProjectNames, DottedPathKeptClean) {
 
         // Saved from the menu: by the clean name, still one entry.
         form->CurrentProject->Modified = true;
-        ClickMenu(*form, "&File", "&Salva");
+        qttest::ChooseFromMenu(WindowOf(form)->findChild<QMenuBar*>(), "&File", {"&Salva"});
         EXPECT_FALSE(form->CurrentProject->Modified);
         EXPECT_EQ(form->Caption.Get(), "Ordivex Varne - [" + clean + "]");
         EXPECT_TRUE(FileExists(base + "/home/Documents/X.bak"));

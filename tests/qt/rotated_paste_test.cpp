@@ -168,36 +168,9 @@ protected:
         Settle();
     }
 
-    static QAction* Action(QWidget* menu, const QString& text) {
-        for (QAction* a : menu->actions())
-            if (a->text().section('\t', 0, 0) == text) return a;
-        return nullptr;
-    }
     // "Modifica", then each item of the path in the menu that shows it.
     void ChooseFromEditMenu(const std::vector<QString>& path) {
-        QAction* top = Action(bar, "&Modifica");
-        ASSERT_NE(top, nullptr);
-        bool done = false;
-        std::function<void(size_t)> step = [&](size_t i) {
-            const QString item = path[i];
-            qttest::WhenShown(
-                "the menu with " + item.toStdString(),
-                [item] {
-                    QMenu* open = qttest::OpenMenu();
-                    return open && Action(open, item) && Action(open, item)->isEnabled();
-                },
-                [&, i, item] {
-                    QMenu* open = qttest::OpenMenu();
-                    QAction* a = Action(open, item);
-                    if (i + 1 < path.size()) step(i + 1);
-                    QTest::mouseClick(open, Qt::LeftButton, {}, open->actionGeometry(a).center());
-                    if (i + 1 == path.size()) done = true;
-                });
-        };
-        step(0);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-        EXPECT_TRUE(qttest::WaitUntil([&] { return done; }, 3 * qttest::Deadline));
-        Settle();
+        qttest::ChooseFromMenu(bar, "&Modifica", path);
     }
     void Paste(TTurn turn) {
         switch (turn) {
