@@ -188,8 +188,9 @@ TBufferCopia::TPasteOutcome TBufferCopia::Place(const TGridData* target, TTurn t
         std::unique_ptr<TCella> cell(clone->Clone());
         if (!cell) continue;
         // The squares the cell covered, as the target grid sizes it (a
-        // supply is a block on a head end only), and their image. The grid
-        // takes the cell in by the same shape.
+        // supply is a block on a head end only), and their image. A turned
+        // cell goes to the grid with that owner, so that the grid takes it in
+        // by the same shape.
         cell->Owner = const_cast<TGridData*>(target);
         const TCellRect from = cell->GetGridRect();
         int64_t c1 = 0, w1 = 0, c2 = 0, w2 = 0;
@@ -217,6 +218,8 @@ TBufferCopia::TPasteOutcome TBufferCopia::Place(const TGridData* target, TTurn t
             if (!turned || cell->GetGridRect() != onto) return refused(TRefusal::CannotTurn, clone.get());
             if (!target->InsideUsableArea(onto)) return refused(TRefusal::OutsideGrid);
         }
+        // A plain paste hands the grid its cells as it always has, ownerless.
+        if (!whole) cell->Owner = nullptr;
         placed.Cells.push_back(std::move(cell));
     }
     const int64_t S = SquarePixels, edge = SquarePixels - 1;
