@@ -104,6 +104,10 @@ public:
     void ClearSignSelection() override;
     void ShowItem(int index, const AnsiString& caption) override;
     void ShowSeparator() override;
+    void HideItem(int index) override {
+        TMenuItem* items[] = {FileName1, FileName2, FileName3, FileName4};
+        if (index >= 0 && index < RecentFileCount) items[index]->Visible = false;
+    }
 
     // ---- Pages ----
     static int PageOrder(const AnsiString& caption);
@@ -305,7 +309,7 @@ private:
 
     std::unique_ptr<TDesignWindow> designWindow_;
     std::unique_ptr<TCalculationWindow> calculationWindow_;  // made on first need
-    std::unique_ptr<TCreaAuto> designer_;  // made on first need; CreaAuto points at it
+    std::unique_ptr<TCreaAuto> designer_;                    // made on first need; CreaAuto points at it
     std::unique_ptr<TProgetto> project_;
     std::shared_ptr<TStampa> printing_;
     TDatiStampa* printOptions_ = nullptr;  // made with the printing, owned as components

@@ -18,6 +18,15 @@ int32_t Point(int64_t value) {
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// The part of a rectangle that cells of the grid may take.
+TCellRect Usable(const TGridData& grid, TCellRect rect) {
+    rect.Top = std::max<int32_t>(rect.Top, grid.Kind == GridNetwork ? 1 : 0);
+    rect.Left = std::max<int32_t>(rect.Left, 0);
+    rect.Bottom = std::min<int32_t>(rect.Bottom, grid.Kind == GridHeadEnd ? grid.Rows - 2 : grid.Rows - 1);
+    rect.Right = std::min<int32_t>(rect.Right, grid.Columns - 1);
+    return rect;
+}
+
 }  // namespace
 
 void OrderSignPoints(TSegnoGrafico& sign) {
@@ -120,45 +129,102 @@ TCellRect TBufferCopia::TargetRect(const TGridData* target, TTurn turn, int32_t 
     return at;
 }
 
-int TBufferCopia::PlaceAll(TGridData* target, TTurn turn, const TCellRect& at, bool recordUndo) {
+TCellRect TBufferCopia::WholeTargetRect(const TGridData* target, TTurn turn, int32_t column,
+                                        int32_t row) const {
+    const bool across = turn == TTurn::Quarter || turn == TTurn::ThreeQuarters;
+    const int64_t height = across ? Rect.Right - Rect.Left : Rect.Bottom - Rect.Top;
+    const int64_t width = across ? Rect.Bottom - Rect.Top : Rect.Right - Rect.Left;
+    TCellRect at;
+    at.Top = std::max<int32_t>(0, row);
+    at.Left = std::max<int32_t>(0, column);
+    if (target->Kind == GridNetwork && at.Top == 0) at.Top = 1;
+    // Past the grid's end the rectangle only names squares no cell may take.
+    at.Bottom = static_cast<int32_t>(std::min<int64_t>(at.Top + height, std::numeric_limits<int32_t>::max()));
+    at.Right = static_cast<int32_t>(std::min<int64_t>(at.Left + width, std::numeric_limits<int32_t>::max()));
+    return at;
+}
+
+TBufferCopia::TPasteOutcome TBufferCopia::Place(const TGridData* target, TTurn turn, const TCellRect& at,
+                                                bool whole, TPlaced& placed) const {
     const int32_t r0 = Rect.Top, c0 = Rect.Left;
-    const int32_t R = at.Top, C = at.Left, LR = at.Bottom, LC = at.Right;
-    int placed = 0;
+    const int64_t R = at.Top, C = at.Left, LR = at.Bottom, LC = at.Right;
+    // Where the turn takes a square of the block.
+    auto image = [&](int64_t column, int64_t row, int64_t& toColumn, int64_t& toRow) {
+        switch (turn) {
+        case TTurn::Plain:
+            toColumn = column + (C - c0);
+            toRow = row + (R - r0);
+            break;
+        case TTurn::Mirrored:
+            toColumn = (c0 + LC) - column;
+            toRow = row + (R - r0);
+            break;
+        case TTurn::Quarter:
+            toColumn = (r0 + LC) - row;
+            toRow = column + (R - c0);
+            break;
+        case TTurn::Half:
+            toColumn = (c0 + LC) - column;
+            toRow = (r0 + LR) - row;
+            break;
+        case TTurn::ThreeQuarters:
+            toColumn = row + (C - r0);
+            toRow = (c0 + LR) - column;
+            break;
+        }
+    };
+    auto narrow = [](int64_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max()));
+    };
+    auto refused = [](TRefusal why, const TCella* cell = nullptr) {
+        TPasteOutcome outcome;
+        outcome.Refusal = why;
+        // A copy keeps no number: the cell is named by its kind.
+        if (cell) outcome.Cell = Trim(cell->GetTypeName());
+        return outcome;
+    };
     for (const auto& clone : cells_) {
         std::unique_ptr<TCella> cell(clone->Clone());
         if (!cell) continue;
-        const int32_t column = clone->Column, row = clone->Row;
-        // The new place first; the cell's own mirror or turn then sets its
-        // orientation and ports about it.
+        // The squares the cell covered, as the target grid sizes it (a
+        // supply is a block on a head end only), and their image. A turned
+        // cell goes to the grid with that owner, so that the grid takes it in
+        // by the same shape.
+        cell->Owner = const_cast<TGridData*>(target);
+        const TCellRect from = cell->GetGridRect();
+        int64_t c1 = 0, w1 = 0, c2 = 0, w2 = 0;
+        image(from.Left, from.Top, c1, w1);
+        image(from.Right, from.Bottom, c2, w2);
+        const TCellRect onto{narrow(std::min(w1, w2)), narrow(std::min(c1, c2)), narrow(std::max(w1, w2)),
+                             narrow(std::max(c1, c2))};
+        // The new place of its anchor first; the cell's own mirror or turn
+        // then sets its orientation and ports about it.
+        int64_t column = 0, row = 0;
+        image(clone->Column, clone->Row, column, row);
+        cell->Column = narrow(column);
+        cell->Row = narrow(row);
+        bool turned = true;
         switch (turn) {
-        case TTurn::Plain:
-            cell->Column = column + (C - c0);
-            cell->Row = row + (R - r0);
-            break;
-        case TTurn::Mirrored:
-            cell->Column = (c0 + LC) - column;
-            cell->Row = row + (R - r0);
-            cell->Mirror();
-            break;
-        case TTurn::Quarter:
-            cell->Column = (r0 + LC) - row;
-            cell->Row = column + (R - c0);
-            cell->Rotate(1);
-            break;
-        case TTurn::Half:
-            cell->Column = (c0 + LC) - column;
-            cell->Row = (r0 + LR) - row;
-            cell->Rotate(2);
-            break;
-        case TTurn::ThreeQuarters:
-            cell->Column = row + (C - r0);
-            cell->Row = (c0 + LR) - column;
-            cell->Rotate(3);
-            break;
+        case TTurn::Plain: break;
+        case TTurn::Mirrored: turned = cell->Mirror(); break;
+        case TTurn::Quarter: turned = cell->Rotate(1); break;
+        case TTurn::Half: turned = cell->Rotate(2); break;
+        case TTurn::ThreeQuarters: turned = cell->Rotate(3); break;
         }
-        if (target->InsertCell(std::move(cell), recordUndo, CaptionInsertion)) ++placed;
+        if (whole) {
+            // A cell that does not turn, or whose squares do not follow its
+            // turn, would stand apart from the neighbours it was joined to.
+            if (!turned || cell->GetGridRect() != onto) return refused(TRefusal::CannotTurn, clone.get());
+            if (!target->InsideUsableArea(onto)) return refused(TRefusal::OutsideGrid);
+        }
+        // A plain paste hands the grid its cells as it always has, ownerless.
+        if (!whole) cell->Owner = nullptr;
+        placed.Cells.push_back(std::move(cell));
     }
     const int64_t S = SquarePixels, edge = SquarePixels - 1;
+    const int64_t width = int64_t{target->Columns} * S, height = int64_t{target->Rows} * S;
+    auto onGrid = [&](int64_t x, int64_t y) { return x >= 0 && x < width && y >= 0 && y < height; };
     for (const auto& clone : signs_) {
         std::unique_ptr<TSegnoGrafico> sign = clone->Clone();
         auto move = [&](int32_t& x, int32_t& y) {
@@ -191,45 +257,74 @@ int TBufferCopia::PlaceAll(TGridData* target, TTurn turn, const TCellRect& at, b
         // The hit test wants a line's ends by x and a box least corner first:
         // a sign left otherwise could no longer be selected or deleted.
         OrderSignPoints(*sign);
-        if (target->AddSign(std::move(sign), recordUndo, CaptionInsertion)) ++placed;
+        // The grid keeps a sign with an end on it (TGridData::AddSign).
+        if (whole && !onGrid(sign->X1, sign->Y1) && !onGrid(sign->X2, sign->Y2))
+            return refused(TRefusal::OutsideGrid);
+        placed.Signs.push_back(std::move(sign));
     }
-    return placed;
+    return TPasteOutcome{};
 }
 
-void TBufferCopia::PasteTurned(TGridData* target, TTurn turn, int32_t column, int32_t row, bool recordUndo) {
-    if (!target || !Source) return;
-    const TCellRect at = TargetRect(target, turn, column, row);
+int TBufferCopia::Insert(TGridData* target, TPlaced& placed, bool recordUndo) {
+    int count = 0;
+    for (auto& cell : placed.Cells)
+        if (target->InsertCell(std::move(cell), recordUndo, CaptionInsertion)) ++count;
+    for (auto& sign : placed.Signs)
+        if (target->AddSign(std::move(sign), recordUndo, CaptionInsertion)) ++count;
+    return count;
+}
+
+TBufferCopia::TPasteOutcome TBufferCopia::PasteTurned(TGridData* target, TTurn turn, int32_t column,
+                                                      int32_t row, bool recordUndo) {
+    if (!target || !Source) return TPasteOutcome{};
+    // A plain paste keeps what fits; any other is planned whole first, so
+    // that a refused one leaves the grid as it was.
+    const bool whole = turn != TTurn::Plain;
+    const TCellRect at =
+        whole ? WholeTargetRect(target, turn, column, row) : TargetRect(target, turn, column, row);
+    TPlaced placed;
+    const TPasteOutcome outcome = Place(target, turn, at, whole, placed);
+    if (!outcome.Done()) return outcome;
     {
         // One undo takes the whole paste back.
-        const TUndoStep step(recordUndo ? target->UndoList.get() : nullptr, TUndoStep::TEnd::Marker, CaptionPaste);
+        const TUndoStep step(recordUndo ? target->UndoList.get() : nullptr, TUndoStep::TEnd::Marker,
+                             CaptionPaste);
         // Signs copied alone are laid over what is drawn there.
-        if (!signsOnly_) target->RemoveCellsIn(at, recordUndo, CaptionRemoval);
-        PlaceAll(target, turn, at, recordUndo);
+        if (!signsOnly_) target->RemoveCellsIn(Usable(*target, at), recordUndo, CaptionRemoval);
+        Insert(target, placed, recordUndo);
     }
     target->SetModified(ModAll);
+    return outcome;
 }
 
-void TBufferCopia::Paste(TGridData* target, int32_t column, int32_t row, bool recordUndo) {
-    PasteTurned(target, TTurn::Plain, column, row, recordUndo);
+TBufferCopia::TPasteOutcome TBufferCopia::Paste(TGridData* target, int32_t column, int32_t row,
+                                                bool recordUndo) {
+    return PasteTurned(target, TTurn::Plain, column, row, recordUndo);
 }
 
-void TBufferCopia::PasteMirrored(TGridData* target, int32_t column, int32_t row, bool recordUndo) {
-    PasteTurned(target, TTurn::Mirrored, column, row, recordUndo);
+TBufferCopia::TPasteOutcome TBufferCopia::PasteMirrored(TGridData* target, int32_t column, int32_t row,
+                                                        bool recordUndo) {
+    return PasteTurned(target, TTurn::Mirrored, column, row, recordUndo);
 }
 
-void TBufferCopia::PasteRotated90(TGridData* target, int32_t column, int32_t row, bool recordUndo) {
-    PasteTurned(target, TTurn::Quarter, column, row, recordUndo);
+TBufferCopia::TPasteOutcome TBufferCopia::PasteRotated90(TGridData* target, int32_t column, int32_t row,
+                                                         bool recordUndo) {
+    return PasteTurned(target, TTurn::Quarter, column, row, recordUndo);
 }
 
-void TBufferCopia::PasteRotated180(TGridData* target, int32_t column, int32_t row, bool recordUndo) {
-    PasteTurned(target, TTurn::Half, column, row, recordUndo);
+TBufferCopia::TPasteOutcome TBufferCopia::PasteRotated180(TGridData* target, int32_t column, int32_t row,
+                                                          bool recordUndo) {
+    return PasteTurned(target, TTurn::Half, column, row, recordUndo);
 }
 
-void TBufferCopia::PasteRotated270(TGridData* target, int32_t column, int32_t row, bool recordUndo) {
-    PasteTurned(target, TTurn::ThreeQuarters, column, row, recordUndo);
+TBufferCopia::TPasteOutcome TBufferCopia::PasteRotated270(TGridData* target, int32_t column, int32_t row,
+                                                          bool recordUndo) {
+    return PasteTurned(target, TTurn::ThreeQuarters, column, row, recordUndo);
 }
 
 void TBufferCopia::PasteInPlace(TGridData* target) {
     if (!target || !Source) return;
-    PlaceAll(target, TTurn::Plain, Rect, false);
+    TPlaced placed;
+    Place(target, TTurn::Plain, Rect, false, placed);
+    Insert(target, placed, false);
 }

@@ -31,15 +31,32 @@ public:
     // lays the signs over the drawing and empties no square.
     void CopySigns(TGridData* grid, const std::vector<TSegnoGrafico*>& signs);
 
+    // Why a mirrored or turned paste left the grid as it was: a cell of the
+    // block that its own mirror or turn cannot lay over the image of its
+    // squares (one that never turns, or whose squares stay upright), or a
+    // cell or sign that would fall outside the usable area of the grid.
+    enum class TRefusal { None, CannotTurn, OutsideGrid };
+    struct TPasteOutcome {
+        TRefusal Refusal = TRefusal::None;
+        AnsiString Cell;  // the type name of the cell that cannot turn
+        bool Done() const { return Refusal == TRefusal::None; }
+    };
+
     // Pastes with the buffer's first square at (column, row) of target. The
     // target rectangle is cut to the grid; on a network grid it starts at
     // row 1 at the earliest, on a head-end grid it ends one row above the
     // last. Cells and signs that fall outside the usable area are refused.
-    void Paste(TGridData* target, int32_t column, int32_t row, bool recordUndo);
-    void PasteMirrored(TGridData* target, int32_t column, int32_t row, bool recordUndo);
-    void PasteRotated90(TGridData* target, int32_t column, int32_t row, bool recordUndo);
-    void PasteRotated180(TGridData* target, int32_t column, int32_t row, bool recordUndo);
-    void PasteRotated270(TGridData* target, int32_t column, int32_t row, bool recordUndo);
+    TPasteOutcome Paste(TGridData* target, int32_t column, int32_t row, bool recordUndo);
+    // The same with the block mirrored left to right, or turned clockwise:
+    // every cell, whatever its size, covers the image of the squares it was
+    // copied from, turned or mirrored itself so that its ports meet the
+    // images of its neighbours. The block goes whole or not at all: when a
+    // cell cannot be placed so, or a cell or sign would leave the grid's
+    // usable area, nothing changes and the outcome says why.
+    TPasteOutcome PasteMirrored(TGridData* target, int32_t column, int32_t row, bool recordUndo);
+    TPasteOutcome PasteRotated90(TGridData* target, int32_t column, int32_t row, bool recordUndo);
+    TPasteOutcome PasteRotated180(TGridData* target, int32_t column, int32_t row, bool recordUndo);
+    TPasteOutcome PasteRotated270(TGridData* target, int32_t column, int32_t row, bool recordUndo);
 
     // Puts the content back exactly where it was copied from, into a grid of
     // the same size, without emptying anything and without undo (a grid's
@@ -60,9 +77,22 @@ private:
     // The target rectangle of a paste at (column, row), cut to the grid and
     // kept off the terminal's row.
     TCellRect TargetRect(const TGridData* target, TTurn turn, int32_t column, int32_t row) const;
-    void PasteTurned(TGridData* target, TTurn turn, int32_t column, int32_t row, bool recordUndo);
-    // Clones and signs placed by the turn on the target rectangle at.
-    int PlaceAll(TGridData* target, TTurn turn, const TCellRect& at, bool recordUndo);
+    // The whole image of the block for a mirrored or turned paste at
+    // (column, row): it starts where the plain paste starts, and is not cut.
+    TCellRect WholeTargetRect(const TGridData* target, TTurn turn, int32_t column, int32_t row) const;
+    // The new cells and signs of a paste, before any enters the grid.
+    struct TPlaced {
+        std::vector<std::unique_ptr<TCella>> Cells;
+        std::vector<std::unique_ptr<TSegnoGrafico>> Signs;
+    };
+    // The clones and signs placed by the turn on the target rectangle at.
+    // With whole, a cell or sign that cannot be placed as the turn asks
+    // ends the planning with the outcome's reason.
+    TPasteOutcome Place(const TGridData* target, TTurn turn, const TCellRect& at, bool whole,
+                        TPlaced& placed) const;
+    // Puts what Place made on the grid; how many went in.
+    static int Insert(TGridData* target, TPlaced& placed, bool recordUndo);
+    TPasteOutcome PasteTurned(TGridData* target, TTurn turn, int32_t column, int32_t row, bool recordUndo);
 
     std::vector<std::unique_ptr<TCella>> cells_;
     std::vector<std::unique_ptr<TSegnoGrafico>> signs_;

@@ -8,11 +8,12 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
-#include "core/project_folder.h"
 #include "core/file.h"
 #include "core/globals.h"
 #include "core/ini.h"
+#include "core/project_folder.h"
 #include "core/reporter.h"
 #include "document/design_settings.h"
 #include "document/project.h"
@@ -56,16 +57,21 @@ AnsiString Megabytes(int64_t bytes) {
 
 AnsiString RecentKey(int i) { return "FileName" + IntToStr(i + 1); }
 
-// A name relative to the current folder made whole, "." and ".." taken out
-// of the part added: a project keeps its file by the whole name in its
-// title, the recent files and its saves, whatever folder is current later
-// (the name given on the command line is relative to the folder the
-// program was started from). A whole name comes back as it is.
+// A name made whole and clean: relative to the current folder made whole,
+// and "." and ".." parts (and doubled separators) taken out. A project
+// keeps its file by that name in its title, the recent files and its saves,
+// whatever folder is current later (the name given on the command line is
+// relative to the folder the program was started from, or runs through a
+// folder and back), and one file has one name.
 AnsiString WholeFileName(const AnsiString& name) {
-    if (name.empty() || name[0] == '/') return name;
-    std::error_code error;
-    const std::filesystem::path whole = std::filesystem::absolute(std::filesystem::path(name), error);
-    return error ? name : AnsiString(whole.lexically_normal().string());
+    if (name.empty()) return name;
+    std::filesystem::path whole(name);
+    if (whole.is_relative()) {
+        std::error_code error;
+        whole = std::filesystem::absolute(whole, error);
+        if (error) return name;
+    }
+    return AnsiString(whole.lexically_normal().string());
 }
 
 }  // namespace
@@ -143,8 +149,8 @@ int TFileProgetto::SaveProject(const AnsiString& given, TProgetto& project, int3
         // What could not be opened again is not written at all.
         if (static_cast<int64_t>(body.Bytes().size()) > MaxFileBytes) {
             Warn("Problemi in apertura. Il progetto non è stato salvato in " + name + ": è troppo grande (" +
-                 Megabytes(static_cast<int64_t>(body.Bytes().size())) + "; un progetto può occupare al massimo " +
-                 Megabytes(MaxFileBytes) + ").");
+                 Megabytes(static_cast<int64_t>(body.Bytes().size())) +
+                 "; un progetto può occupare al massimo " + Megabytes(MaxFileBytes) + ").");
             return -1;
         }
         // The name as given decides: one of four characters or fewer has no backup name.
@@ -214,7 +220,8 @@ int TFileProgetto::ReadProjectHeader(TStream& s, const AnsiString& name) {
     const int32_t version = s.Read(tag, ProjectTagBytes) == ProjectTagBytes ? ProjectFileVersion(tag) : -1;
     if (version < 0) {
         if (std::memcmp(tag, "ant", 3) == 0)
-            Warn("Il file " + name + " è stato creato con una versione di Ordivex Varne successiva alla 4.0.");
+            Warn("Il file " + name +
+                 " è stato creato con una versione di Ordivex Varne successiva alla 4.0.");
         else
             Warn("Il file " + name + " non è un progetto di Ordivex Varne.");
         return -1;
@@ -246,7 +253,7 @@ int TFileProgetto::LoadProjectFrom(TStream& s, const AnsiString& name, TProgetto
     }
     if (window_) window_->ClearSignSelection();
     project.TakeContent(loaded);
-    project.Name = name;
+    project.Name = WholeFileName(name);
     project.Step = 1;
     if (!project.DesignPending) SwapDesignSettings(design);
     AddRecentFile(name);
@@ -281,19 +288,23 @@ void TFileProgetto::ResetProject(TProgetto& project, bool withAnchors) {
     project.Reset(withAnchors);
 }
 
-void TFileProgetto::AddRecentFile(const AnsiString& name) {
+void TFileProgetto::AddRecentFile(const AnsiString& given) {
+    const AnsiString name = WholeFileName(given);
     // The project dialogs open where this one was opened or saved.
     ProjectFolder().Used(name);
     if (!Ini) return;
-    int found = RecentFileCount;
+    // The name first, then the others in their order; an entry naming the
+    // same file another way (written by an older version of the program)
+    // goes with the one of the same name.
+    std::vector<AnsiString> names{name};
+    for (int i = 0; i < RecentFileCount && static_cast<int>(names.size()) < RecentFileCount; ++i) {
+        const AnsiString entry = Ini->String(RecentKey(i));
+        if (!entry.empty() && WholeFileName(entry) != name) names.push_back(entry);
+    }
     for (int i = 0; i < RecentFileCount; ++i)
-        if (Ini->String(RecentKey(i)) == name) {
-            found = i;
-            break;
-        }
-    for (int j = std::min(found, RecentFileCount - 1); j >= 1; --j)
-        Ini->WriteString(RecentKey(j), Ini->String(RecentKey(j - 1)));
-    Ini->WriteString(RecentKey(0), name);
+        if (const AnsiString entry = i < static_cast<int>(names.size()) ? names[i] : AnsiString();
+            Ini->String(RecentKey(i)) != entry)
+            Ini->WriteString(RecentKey(i), entry);
     LoadRecentFiles();
 }
 
@@ -301,8 +312,12 @@ void TFileProgetto::LoadRecentFiles() {
     if (!Ini || !menu_) return;
     for (int i = 0; i < RecentFileCount; ++i) {
         const AnsiString name = Ini->String(RecentKey(i));
-        if (name.empty()) return;
-        menu_->ShowItem(i, "&" + IntToStr(i + 1) + " " + ShortenPath(name));
+        if (name.empty()) {
+            for (int j = i; j < RecentFileCount; ++j) menu_->HideItem(j);
+            return;
+        }
+        // The name the file opens by.
+        menu_->ShowItem(i, "&" + IntToStr(i + 1) + " " + ShortenPath(WholeFileName(name)));
         if (i == 0) menu_->ShowSeparator();
     }
 }

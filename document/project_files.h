@@ -73,6 +73,8 @@ public:
     // Item 0-3 shows with this caption.
     virtual void ShowItem(int index, const AnsiString& caption) = 0;
     virtual void ShowSeparator() = 0;
+    // Item 0-3 names no file (any more).
+    virtual void HideItem(int index) { (void)index; }
 };
 
 // A path for a menu: at most 50 characters are kept whole; a longer one
@@ -110,7 +112,8 @@ public:
     // The save dialog proposes the project's own file; an untitled project
     // gets "senza nome.ant", never the name of a file saved or opened before.
     void ProposeSaveName(const TProgetto& project);
-    // The name goes to the top of the settings' "FileName1" to "FileName4".
+    // The name, whole and clean, goes to the top of the settings'
+    // "FileName1" to "FileName4"; an entry naming the same file leaves its place.
     void AddRecentFile(const AnsiString& name);
     void LoadRecentFiles();
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "cells/head_end.h"
+#include "core/reporter.h"
 #include "document/copy_buffer.h"
 #include "document/project.h"
 #include "document/undo.h"
+#include "platform/application.h"
 #include "platform/forms.h"
 #include "view/draw_window.h"
 
@@ -317,7 +319,8 @@ void TDrawWindow::CopyClick() {
     if (CommandsTakeCells())
         grid_->CopyBuffer->Copy(grid_, SelectedBlock());
     else
-        grid_->CopyBuffer->CopySigns(grid_, std::vector<TSegnoGrafico*>(SelectedSigns.begin(), SelectedSigns.end()));
+        grid_->CopyBuffer->CopySigns(grid_,
+                                     std::vector<TSegnoGrafico*>(SelectedSigns.begin(), SelectedSigns.end()));
 }
 void TDrawWindow::CutClick() {
     if (!grid_) return;
@@ -344,11 +347,20 @@ void TDrawWindow::PasteClick(TPasteKind kind) {
 void TDrawWindow::PasteAt(TPasteKind kind, int32_t column, int32_t row) {
     if (!grid_ || !grid_->Inside(column, row)) return;
     TBufferCopia& buffer = *grid_->CopyBuffer;
+    TBufferCopia::TPasteOutcome outcome;
     switch (kind) {
     case TPasteKind::Plain: buffer.Paste(grid_, column, row, true); break;
-    case TPasteKind::Mirrored: buffer.PasteMirrored(grid_, column, row, true); break;
-    case TPasteKind::Rotated90: buffer.PasteRotated90(grid_, column, row, true); break;
-    case TPasteKind::Rotated180: buffer.PasteRotated180(grid_, column, row, true); break;
-    case TPasteKind::Rotated270: buffer.PasteRotated270(grid_, column, row, true); break;
+    case TPasteKind::Mirrored: outcome = buffer.PasteMirrored(grid_, column, row, true); break;
+    case TPasteKind::Rotated90: outcome = buffer.PasteRotated90(grid_, column, row, true); break;
+    case TPasteKind::Rotated180: outcome = buffer.PasteRotated180(grid_, column, row, true); break;
+    case TPasteKind::Rotated270: outcome = buffer.PasteRotated270(grid_, column, row, true); break;
     }
+    if (outcome.Done() || !Application) return;
+    AnsiString text = "Il blocco non è stato incollato: ";
+    if (outcome.Refusal == TBufferCopia::TRefusal::OutsideGrid)
+        text += "in questa posizione uscirebbe dallo schema.";
+    else
+        text += "il componente " + outcome.Cell +
+                (kind == TPasteKind::Mirrored ? " non si può specchiare." : " non si può ruotare così.");
+    Application->MessageBox(text, ApplicationTitle, MB_OK | MB_ICONWARNING);
 }

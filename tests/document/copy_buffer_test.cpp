@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "cells/active_filters.h"
 #include "cells/record.h"
 #include "core/file.h"
 #include "document/grid.h"
@@ -71,7 +72,7 @@ protected:
 };
 
 TEST_F(CopyBufferTest, PastesFillTheirTargetRectangles) {
-    using Paste = void (TBufferCopia::*)(TGridData*, int32_t, int32_t, bool);
+    using Paste = TBufferCopia::TPasteOutcome (TBufferCopia::*)(TGridData*, int32_t, int32_t, bool);
     struct Case {
         const char* what;
         Paste paste;
@@ -135,7 +136,7 @@ TEST_F(CopyBufferTest, EachPasteIsACopyAndAWideCellComesOnce) {
 // The cell's own turn and mirror lay its squares over the image of the
 // squares it was copied from.
 TEST_F(CopyBufferTest, AWideCellCoversTheImageOfItsSquares) {
-    using Paste = void (TBufferCopia::*)(TGridData*, int32_t, int32_t, bool);
+    using Paste = TBufferCopia::TPasteOutcome (TBufferCopia::*)(TGridData*, int32_t, int32_t, bool);
     struct Case {
         const char* what;
         Paste paste;
@@ -159,6 +160,70 @@ TEST_F(CopyBufferTest, AWideCellCoversTheImageOfItsSquares) {
         for (const Square& s : Occupied(target))
             if (target.CellAt(s.first, s.second)->Description == "wide") wide.insert(s);
         EXPECT_EQ(wide, c.squares) << c.what;
+    }
+}
+
+// A mirrored or turned paste goes whole or not at all: a cell whose own turn
+// cannot lay it over the image of its squares, or a cell that would leave
+// the usable area, refuses the block, and the target stays as it was with
+// nothing recorded. Empty squares of the block may fall off the grid.
+TEST_F(CopyBufferTest, ATurnedPasteGoesWholeOrNotAtAll) {
+    using Paste = TBufferCopia::TPasteOutcome (TBufferCopia::*)(TGridData*, int32_t, int32_t, bool);
+    using Refusal = TBufferCopia::TRefusal;
+    struct Case {
+        const char* what;
+        int32_t kind;
+        TCellRect copied;
+        bool filter;  // an active filter, which never turns, stands in the block
+        Paste paste;
+        int32_t column, row;
+        Refusal refusal;
+    };
+    const int32_t last = GridDefaultSize - 1;
+    // clang-format off
+    const Case cases[] = {
+        {"filter turned a quarter", GridHeadEnd, {1, 1, 5, 3}, true, &TBufferCopia::PasteRotated90, 10, 5, Refusal::CannotTurn},
+        {"filter turned a half", GridHeadEnd, {1, 1, 5, 3}, true, &TBufferCopia::PasteRotated180, 10, 5, Refusal::CannotTurn},
+        {"filter turned three quarters", GridHeadEnd, {1, 1, 5, 3}, true, &TBufferCopia::PasteRotated270, 10, 5, Refusal::CannotTurn},
+        {"filter mirrored", GridHeadEnd, {1, 1, 5, 3}, true, &TBufferCopia::PasteMirrored, 10, 5, Refusal::None},
+        {"past the right edge", GridNetwork, {1, 1, 2, 3}, false, &TBufferCopia::PasteRotated90, last, 5, Refusal::OutsideGrid},
+        {"past the bottom", GridNetwork, {1, 1, 2, 3}, false, &TBufferCopia::PasteRotated270, 10, last - 1, Refusal::OutsideGrid},
+        {"onto the terminal's row", GridHeadEnd, {1, 1, 2, 3}, false, &TBufferCopia::PasteRotated180, 10, last - 1, Refusal::OutsideGrid},
+        {"mirrored past the edge", GridNetwork, {1, 1, 2, 3}, false, &TBufferCopia::PasteMirrored, last - 1, 5, Refusal::OutsideGrid},
+        {"empty squares off the grid", GridNetwork, {1, 1, 2, 5}, false, &TBufferCopia::PasteRotated90, 10, last - 2, Refusal::None},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TGridData source(nullptr, GridDefaultSize, GridDefaultSize, c.kind);
+        for (int32_t r = 1; r <= 2; ++r)
+            for (int32_t col = 1; col <= 3; ++col) Put(source, col, r, "c");
+        bool filter = false;
+        if (c.filter) {
+            auto owned =
+                std::make_unique<TFiltroAT>(&source, 0, 0, 1, 1, AutoMixOneInput, AutoMixOutputCentre);
+            ASSERT_TRUE(source.InsertCell(std::move(owned), false, 0));
+            filter = true;
+        }
+        TBufferCopia copy;
+        copy.Copy(&source, c.copied);
+        TGridData target(nullptr, GridDefaultSize, GridDefaultSize, c.kind);
+        Put(target, last - 1, 5, "there before");
+        const std::set<Square> before = Occupied(target);
+        const TBufferCopia::TPasteOutcome outcome = (copy.*c.paste)(&target, c.column, c.row, true);
+        EXPECT_EQ(outcome.Refusal, c.refusal);
+        if (c.refusal == Refusal::None) {
+            EXPECT_NE(Occupied(target), before);
+            EXPECT_EQ(target.UndoList->GetMenuCaption(), "&Annulla incolla");
+            continue;
+        }
+        EXPECT_EQ(Occupied(target), before);
+        EXPECT_EQ(target.Signs->Count(), 0);
+        EXPECT_TRUE(target.UndoList->Empty());
+        EXPECT_EQ(outcome.Cell, filter ? "Filtro attivo" : "");
+        copy.Clear();
+        target.Clear();
+        source.Clear();
     }
 }
 

@@ -3,11 +3,14 @@
 // before it, so that two Invio do not write over that one. A project named
 // on the command line relative to the folder the program started from is
 // kept by its whole name: title, recent files and saves, and the recent
-// file opens again once another folder is current.
+// file opens again once another folder is current. A name that runs
+// through a folder and back ("..", ".", doubled separators) is kept clean,
+// and one file is one entry of the recent files however it was named.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -124,24 +127,22 @@ TEST_P(QtUntitledSave, UntitledSaveProposesNoOtherName) {
     EXPECT_EQ(form->CurrentProject->Name, untitled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , QtUntitledSave,
-    ::testing::Values(
-        TSaveRoute{"Salva",
-                   [](TAntenne& f) {
-                       f.File1->Click();
-                       f.Salva1->Click();
-                   },
-                   {},
-                   false},
-        TSaveRoute{"NuovoAfterChanges",
-                   [](TAntenne& f) {
-                       f.File1->Click();
-                       f.New1->Click();
-                   },
-                   {"Salvare le modifiche apportate al progetto?"},
-                   true}),
-    [](const ::testing::TestParamInfo<TSaveRoute>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(, QtUntitledSave,
+                         ::testing::Values(TSaveRoute{"Salva",
+                                                      [](TAntenne& f) {
+                                                          f.File1->Click();
+                                                          f.Salva1->Click();
+                                                      },
+                                                      {},
+                                                      false},
+                                           TSaveRoute{"NuovoAfterChanges",
+                                                      [](TAntenne& f) {
+                                                          f.File1->Click();
+                                                          f.New1->Click();
+                                                      },
+                                                      {"Salvare le modifiche apportate al progetto?"},
+                                                      true}),
+                         [](const ::testing::TestParamInfo<TSaveRoute>& info) { return info.param.name; });
 
 TEST(QtProjectNames, RelativePathKeptWhole) {
     // A project saved under home/Documents of a folder of its own.
@@ -191,4 +192,69 @@ TEST(QtProjectNames, RelativePathKeptWhole) {
     EXPECT_TRUE(form->CurrentProject->NetworkGrid->HasComponents());
     EXPECT_EQ(form->CurrentProject->Step, 2);
     EXPECT_EQ(program.Stored("FileName1"), whole);
+}
+
+// Started with a name that runs through another folder and back, whole or
+// relative to the folder the program starts from: the title, the recent
+// files and the save name the file cleanly, and the recent files hold it
+// once, also where an older entry spelt it another way.
+TEST(QtProjectNames, DottedPathKeptClean) {
+    TempDir folder;
+    const std::string base = folder.Path();
+    std::filesystem::create_directories(base + "/home/Documents");
+    std::filesystem::create_directories(base + "/beside");
+    const std::string clean = base + "/home/Documents/X.ant";
+    const std::string other = base + "/home/Altro.ant";
+    {
+        ScopedProgram writer;
+        TAntenne& form = writer.Start();
+        DrawTwoTaps(*form.CurrentProject);
+        ASSERT_EQ(form.SaveProject(clean, *form.CurrentProject, ProjectVersionCurrent), 0);
+    }
+    struct Case {
+        const char* what;
+        std::string given;  // on the command line, started from base
+    };
+    const Case cases[] = {
+        {"whole, through a folder and back", base + "/beside/../home/Documents/X.ant"},
+        {"whole, with . and doubled separators", base + "/home/./Documents//X.ant"},
+        {"relative, through a folder and back", "beside/../home/Documents/./X.ant"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedProgram program;
+        // Opened before by its clean name, and by another spelling that an
+        // older version kept as it was given.
+        program.Store("FileName1", other);
+        program.Store("FileName2", clean);
+        program.Store("FileName3", base + "/beside/../home/Documents/X.ant");
+        qttest::TBoxAnswers boxes("OK");
+        TAntenne* form = nullptr;
+        {
+            TCurrentFolder here(base);
+            form = &program.Start({c.given});
+            qttest::EndSplash(*form);
+            Settle();
+        }
+        EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
+        EXPECT_EQ(form->Caption.Get(), "Ordivex Varne - [" + clean + "]");
+        EXPECT_EQ(form->CurrentProject->Name, clean);
+        EXPECT_EQ(program.Stored("FileName1"), clean);
+        EXPECT_EQ(program.Stored("FileName2"), other);
+        EXPECT_EQ(program.Stored("FileName3"), "");
+        EXPECT_EQ(form->FileName1->Caption.Get(), "&1 " + ShortenPath(clean));
+        EXPECT_EQ(form->FileName2->Caption.Get(), "&2 " + ShortenPath(other));
+        EXPECT_FALSE(form->FileName3->Visible);
+
+        // Saved from the menu: by the clean name, still one entry.
+        form->CurrentProject->Modified = true;
+        qttest::ChooseFromMenu(WindowOf(form)->findChild<QMenuBar*>(), "&File", {"&Salva"});
+        EXPECT_FALSE(form->CurrentProject->Modified);
+        EXPECT_EQ(form->Caption.Get(), "Ordivex Varne - [" + clean + "]");
+        EXPECT_TRUE(FileExists(base + "/home/Documents/X.bak"));
+        EXPECT_EQ(program.Stored("FileName1"), clean);
+        EXPECT_EQ(program.Stored("FileName2"), other);
+        EXPECT_EQ(program.Stored("FileName3"), "");
+        DeleteFile(base + "/home/Documents/X.bak");
+    }
 }

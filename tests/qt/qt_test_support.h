@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -299,6 +300,44 @@ inline void WhenMenuShown(std::function<void(QMenu*)> fn) {
 // Lets the event loop run until ready holds or the deadline passes; whether it held.
 inline bool WaitUntil(const std::function<bool()>& ready, int deadlineMs = Deadline) {
     return QTest::qWaitFor(ready, deadlineMs);
+}
+
+// The action of a menu or menu bar with that text (its shortcut aside).
+inline QAction* ActionNamed(QWidget* menu, const QString& text) {
+    for (QAction* a : menu->actions())
+        if (a->text().section('\t', 0, 0) == text) return a;
+    return nullptr;
+}
+
+// A menu of the bar opened with a click, then each item of the path clicked
+// in the menu that shows it, once it is enabled there (an item with a
+// submenu opens it for the next); returns once the last one is clicked.
+inline void ChooseFromMenu(QMenuBar* bar, const QString& menu, const std::vector<QString>& path) {
+    QAction* top = ActionNamed(bar, menu);
+    ASSERT_NE(top, nullptr) << menu.toStdString();
+    ASSERT_FALSE(path.empty());
+    bool done = false;
+    std::function<void(size_t)> step = [&](size_t i) {
+        const QString item = path[i];
+        WhenShown(
+            "the menu with " + item.toStdString(),
+            [item] {
+                QMenu* open = OpenMenu();
+                QAction* a = open ? ActionNamed(open, item) : nullptr;
+                return a && a->isEnabled();
+            },
+            [&, i, item] {
+                QMenu* open = OpenMenu();
+                QAction* a = ActionNamed(open, item);
+                if (i + 1 < path.size()) step(i + 1);
+                QTest::mouseClick(open, Qt::LeftButton, {}, open->actionGeometry(a).center());
+                if (i + 1 == path.size()) done = true;
+            });
+    };
+    step(0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    EXPECT_TRUE(WaitUntil([&] { return done; }, 3 * Deadline));
+    Settle();
 }
 
 // How many different colours an image has (a blank one has one).
