@@ -182,20 +182,8 @@ TEST(QtLibraryManager, TypedPriceIsWrittenWhenTheRowIsLeft) {
 TEST(QtLibraryManager, LibraryManagerKeepsEveryArticle) {
     TManagedLibrary managed("MiaLib.alb");
     const std::string& path = managed.Path;
-    TLibreria* library = managed.Library;
-    ASSERT_TRUE(library->Open(true));
     const std::string other = "ABCDEFGHIJKLMNOPQRS";  // 19 characters, as many as the file keeps
-    for (const auto& [code, price] :
-         {std::pair<std::string, float>{"MY-DIV2R", 6.10f}, {other, 150000.0f}, {"ZZ-3", 20.0f}}) {
-        TFiltroS cell(nullptr, 0, 0, 0, 0);
-        cell.Code = code;
-        cell.Category = "Filtri";
-        cell.Article = "Art " + code;
-        cell.Currency = CurrencyEuro;
-        cell.Price = price;
-        ASSERT_TRUE(WriteLibraryCell(*library, cell));
-    }
-    library->Close();
+    WriteArticles(*managed.Library, {{"MY-DIV2R", 6.10f}, {other, 150000.0f}, {"ZZ-3", 20.0f}});
     const std::string original = ArticlesOnDisk(path);
     ASSERT_EQ(original, "MY-DIV2R 6,10; " + other + " 150000,00; ZZ-3 20,00; ");
 
