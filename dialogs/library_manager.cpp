@@ -132,8 +132,9 @@ TGestioneLibrerie::TGestioneLibrerie(TComponent* owner) : TForm(owner) {
     Grid->FixedCols = 0;
     Grid->FixedRows = 1;
     Grid->DefaultRowHeight = 18;
+    // Cells take typing once a library's articles are listed (FilterEntries).
     TGridOptions options = Grid->Options;
-    options << goEditing << goColSizing;
+    options << goColSizing;
     Grid->Options = options;
     for (int c = 0; c < 9; ++c) {
         Grid->ColWidths[c] = Columns[c].width;
