@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "cells/cell_grid.h"
+#include "cells/cell_project.h"
 #include "cells/checks.h"
 #include "cells/pass_links.h"
 #include "cells/prototypes.h"
@@ -15,8 +17,6 @@
 #include "core/file.h"
 #include "core/globals.h"
 #include "core/reporter.h"
-#include "cells/cell_grid.h"
-#include "cells/cell_project.h"
 
 namespace {
 
@@ -145,6 +145,13 @@ void MakeJumper(TCella& segment, bool jumper) {
             segment.Category = CablesCategory;
         segment.TypeCode = CodeCable;
     }
+}
+
+void KeepRunLength(TCella& article, const TCella& typed) {
+    auto* cable = dynamic_cast<TNCavo*>(&article);
+    const auto* before = dynamic_cast<const TNCavo*>(&typed);
+    if (!cable || !before || before->PassAttenuation() == CableLengthNone) return;
+    cable->SetLength(before->PassAttenuation());
 }
 
 float TNCavo::PassAttenuation() const { return Attenuation->Get3(0, ColumnLength, 0); }

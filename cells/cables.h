@@ -214,3 +214,8 @@ int32_t OldCableColour(int32_t index);
 // two cells that join by jumpers) or a cable: its type code follows, and a
 // category that names the one becomes the other's.
 void MakeJumper(TCella& segment, bool jumper);
+
+// Choosing a cable article gives a piece of cable the article's data; its
+// length is the run's, not the article's: the length given before (typed)
+// stays, and only a piece without one takes the article's.
+void KeepRunLength(TCella& article, const TCella& typed);

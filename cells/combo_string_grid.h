@@ -45,10 +45,6 @@ public:
     void CancelCombo();
     void FormHidden() override;
 
-    // The grid takes the focus as a press begins (TCustomGrid::MouseDown);
-    // a list the press opened keeps it to the end of the press.
-    bool TakesFocusOnClick() const override { return false; }
-
     // A text typed through the grid's own editor (shown on every cell,
     // also under the list) is asked of OnCheckText as the list's is, then of
     // the cell's declared rule; leaving the cell, Invio and the form's OK

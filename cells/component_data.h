@@ -93,6 +93,10 @@ TNumberRule SignalTableRule(const AnsiString& rowCaption);
 TNumberRule PriceRule(int currency);
 // A price as the price edit holds it: empty is 0.
 float PriceOf(const AnsiString& text);
+// Why a price cannot change currency (empty when it can): converted (by
+// TOpzioni::ConvertAmount, negative without a factor) lies beyond what a
+// price in currency `to` may be. `place` names the price in the message.
+AnsiString ConversionRefusal(const AnsiString& place, double price, int from, double converted, int to);
 
 // The editor of a custom component's circuit and symbol lives above the
 // cells, with the main window's palettes; the program's start names it here.

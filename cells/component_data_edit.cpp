@@ -6,14 +6,14 @@
 #include <utility>
 
 #include "cells/cell.h"
+#include "cells/combo_string_grid.h"
+#include "cells/component_data.h"
 #include "core/channel_plans.h"
 #include "core/globals.h"
 #include "core/libraries.h"
 #include "core/options.h"
 #include "core/reporter.h"
 #include "core/scoped_flag.h"
-#include "cells/combo_string_grid.h"
-#include "cells/component_data.h"
 #include "platform/application.h"
 
 namespace {
@@ -193,8 +193,17 @@ void TDatiComponenti::ConvertPrice(TObject*) {
         ComboValuta->Text = TOpzioni::GetCurrencyName(CurrencyIndex);
     }
     float price = PriceOf(EditPrezzo->Text);
-    if (chosen != CurrencyIndex)
-        price = Opzioni ? Opzioni->ConvertPrice(price, CurrencyIndex, chosen) : LevelNone;
+    if (chosen != CurrencyIndex) {
+        const double converted = Opzioni ? Opzioni->ConvertAmount(price, CurrencyIndex, chosen) : LevelNone;
+        if (const AnsiString refusal = ConversionRefusal("Prezzo", price, CurrencyIndex, converted, chosen);
+            !refusal.empty()) {
+            // The price stays as it is, in the currency it is in.
+            ComboValuta->Text = TOpzioni::GetCurrencyName(CurrencyIndex);
+            if (Application) Application->MessageBox(refusal, ApplicationTitle, MB_OK | MB_ICONWARNING);
+            return;
+        }
+        price = static_cast<float>(converted);
+    }
     if (price >= 0.0f) {
         EditPrezzo->Text = FormatFloat(TOpzioni::GetCurrencyFormat(chosen), price);
     } else if (Application) {

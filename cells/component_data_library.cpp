@@ -8,13 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "cells/cables.h"
 #include "cells/cell.h"
+#include "cells/component_data.h"
 #include "cells/library_cells.h"
 #include "core/file.h"
 #include "core/globals.h"
 #include "core/libraries.h"
 #include "core/reporter.h"
-#include "cells/component_data.h"
 #include "platform/application.h"
 
 namespace {
@@ -52,7 +53,8 @@ struct TPortCounts {
     AnsiString Text(bool split) const {
         const AnsiString in = Counted(inputs, "ingresso", "ingressi");
         if (split || (through > 0 && taps > 0))
-            return in + ", " + Counted(through, "passante", "passanti") + " e " + Counted(taps, "uscita", "uscite");
+            return in + ", " + Counted(through, "passante", "passanti") + " e " +
+                   Counted(taps, "uscita", "uscite");
         return in + " e " + Counted(through + taps, "uscita", "uscite");
     }
 };
@@ -142,8 +144,8 @@ void TDatiComponenti::AuxCodeChange(int row) {
     Updating = true;
     // A code chosen from the list is one article; a typed code leaves the count open.
     AuxQuantita[row]->Text = chosen ? "1" : "";
-    std::unique_ptr<TCella> entry(Librerie ? GetLibraryCell(*Librerie, AuxLibreria[row]->Text, AuxCodice[row]->Text)
-                                           : nullptr);
+    std::unique_ptr<TCella> entry(
+        Librerie ? GetLibraryCell(*Librerie, AuxLibreria[row]->Text, AuxCodice[row]->Text) : nullptr);
     if (entry) {
         AuxCategoria[row]->Text = entry->Category;
         AuxDescrizione[row]->Text = entry->Description;
@@ -230,6 +232,12 @@ void TDatiComponenti::ShowLibraryNote() {
 void TDatiComponenti::LibraryCodeChange(TObject*) {
     TLibreria* library = ChosenLibrary();
     if (!EditedCell || !library) return;
+    // What the person gave a piece of cable that no article carries: its length.
+    std::unique_ptr<TCella> typed;
+    if (dynamic_cast<TNCavo*>(EditedCell)) {
+        typed = EditedCell->Clone();
+        ReadFormInto(*typed);
+    }
     bool loaded = false;
     {
         TLibraryUse use(library, false);
@@ -239,6 +247,7 @@ void TDatiComponenti::LibraryCodeChange(TObject*) {
     // "Elimina" stands only for an article of this component's kind that was loaded.
     ButtonElimina->Enabled = loaded;
     if (!loaded) return;
+    if (typed) KeepRunLength(*EditedCell, *typed);
     const bool updating = Updating;
     Updating = true;
     EditedCell->FillDataDialogDefault(this);

@@ -32,9 +32,13 @@ bool Contains(const AnsiString& text, const char* part) { return text.find(part)
 
 }  // namespace
 
-TNumberRule FrequencyRule(int decimals) { return TNumberRule::Decimal(0, MaxFrequency, decimals, "MHz").OrEmpty(); }
+TNumberRule FrequencyRule(int decimals) {
+    return TNumberRule::Decimal(0, MaxFrequency, decimals, "MHz").OrEmpty();
+}
 
-TNumberRule SignalLevelRule(int decimals) { return TNumberRule::Decimal(0, MaxLevel, decimals, "dB").OrEmpty(); }
+TNumberRule SignalLevelRule(int decimals) {
+    return TNumberRule::Decimal(0, MaxLevel, decimals, "dB").OrEmpty();
+}
 
 TNumberRule CarrierToNoiseRule() { return TNumberRule::Decimal(0, MaxLevel, 2, "dB").OrEmpty(); }
 
@@ -56,6 +60,18 @@ TNumberRule PriceRule(int currency) {
     // float keeps and the estimate bills. A price is never rounded unseen.
     const int decimals = TOpzioni::CurrencyDecimals(currency);
     return TNumberRule::Decimal(0, decimals == 0 ? MaxPriceWhole : MaxPriceCents, decimals).OrEmpty();
+}
+
+AnsiString ConversionRefusal(const AnsiString& place, double price, int from, double converted, int to) {
+    const TNumberRule rule = PriceRule(to);
+    if (converted <= rule.Greatest()) return AnsiString();
+    const AnsiString fromName = TOpzioni::GetCurrencyName(from);
+    return (place.empty() ? AnsiString() : place + ": ") +
+           FormatFloat(TOpzioni::GetCurrencyFormat(from), price) + " " + fromName + " sono " +
+           FormatFloat(TOpzioni::GetCurrencyFormat(to), converted) + " " + TOpzioni::GetCurrencyName(to) +
+           ", più di quanto un prezzo può essere (" +
+           TNumberRule::Decimal(rule.Least(), rule.Greatest(), rule.Decimals()).Allowed() +
+           "). La valuta resta " + fromName + ".";
 }
 
 float PriceOf(const AnsiString& text) {
@@ -111,7 +127,8 @@ void TDatiComponenti::DeclarePlaces() {
 
     // "Articoli ausiliari".
     for (int k = 0; k < 2; ++k)
-        AuxQuantita[k]->Holds(TNumberRule::Decimal(0, 100000, 1).OrEmpty(), "Quantità, riga " + IntToStr(k + 1));
+        AuxQuantita[k]->Holds(TNumberRule::Decimal(0, 100000, 1).OrEmpty(),
+                              "Quantità, riga " + IntToStr(k + 1));
 }
 
 void TDatiComponenti::DeclarePrice() { EditPrezzo->Holds(PriceRule(CurrencyIndex), "Prezzo"); }

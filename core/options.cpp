@@ -1,6 +1,7 @@
 #include "core/options.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 
 #include "core/band_systems.h"
@@ -356,18 +357,37 @@ AnsiString TOpzioni::GetCurrencyFormat(int index) {
     return CurrencyDecimals(index) == 0 ? "#,##0" : "#,##0.00";
 }
 
-float TOpzioni::ConvertPrice(float amount, int from, int to) const {
+namespace {
+
+// The decimal a float stands for: its shortest text that reads back as the
+// same float ("99999.99", not 99999.9921875).
+double DecimalOf(float value) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    if (error != std::errc()) return value;
+    double decimal = value;
+    std::from_chars(text, end, decimal);
+    return decimal;
+}
+
+}  // namespace
+
+double TOpzioni::ConvertAmount(float amount, int from, int to) const {
     if (from < 0 || from >= CurrencyCount || to < 0 || to >= CurrencyCount) return LevelNone;
     // "No price" and the other sentinels stay without value.
     if (!IsRealLevel(amount) || !std::isfinite(amount)) return LevelNone;
     const float factor = currencyFactors[from][to];
     if (!(factor >= 0.0f)) return LevelNone;
-    const double converted = static_cast<double>(amount) * factor;
+    const double converted = DecimalOf(amount) * DecimalOf(factor);
     // Rounded as amounts are shown: the decimal form, half away from zero.
     const AnsiString text = FormatFloat(CurrencyDecimals(to) == 0 ? "0" : "0.00", std::fabs(converted));
     double rounded = 0.0;
     if (!TryStrToFloat(text, rounded) || rounded > FLT_MAX) return LevelNone;
-    return static_cast<float>(converted < 0 && rounded != 0.0 ? -rounded : rounded);
+    return converted < 0 && rounded != 0.0 ? -rounded : rounded;
+}
+
+float TOpzioni::ConvertPrice(float amount, int from, int to) const {
+    return static_cast<float>(ConvertAmount(amount, from, to));
 }
 
 void TOpzioni::FillMainCurrencies(TStringList& list) {

@@ -72,6 +72,11 @@ public:
     // currency's decimals; LevelNone for an amount without value, for a missing
     // or negative factor, or for an index outside the table.
     float ConvertPrice(float amount, int from, int to) const;
+    // The same in double: the amount and the factor taken as the decimals
+    // they stand for (a float price of 99.999,99 is 99999.99, a factor of
+    // 1936,27 is 1936.27), so that the result is the exact conversion and
+    // the caller sees it before the float of a price keeps it.
+    double ConvertAmount(float amount, int from, int to) const;
     static void FillMainCurrencies(TStringList& list);  // "Lire", "Euro"
 
     // Equal when every field is, the store and the library list included.
@@ -144,4 +149,3 @@ struct TDisplaySwitch {
 std::span<const TDisplaySwitch> DisplaySwitches();
 // The key of a switch's option.
 const char* DisplaySwitchKey(bool TOpzioni::*flag);
-

@@ -75,6 +75,26 @@ AnsiString PriceText(int currency, float price) {
 
 void Tell(const AnsiString& text) { Application->MessageBox(text, ApplicationTitle, MB_OK | MB_ICONWARNING); }
 
+// The currency shown becomes the list's chosen item, so that the arrows and
+// the list move on from it.
+void ShowInCurrencyList(TComboBox* list, const AnsiString& name) {
+    const int item = list->Items->IndexOf(name);
+    if (item >= 0)
+        list->ItemIndex = item;
+    else
+        list->Text = name;
+}
+
+// The manager's grid: the currency of a row is chosen in its list, laid over
+// the cell, never typed as a text in the cell's own editor.
+class TLibraryGrid : public TStringGrid {
+public:
+    using TStringGrid::TStringGrid;
+
+protected:
+    bool CanEditShow() const override { return Col != ColCurrency && TStringGrid::CanEditShow(); }
+};
+
 }  // namespace
 
 TGestioneLibrerie::TGestioneLibrerie(TComponent* owner) : TForm(owner) {
@@ -105,15 +125,16 @@ TGestioneLibrerie::TGestioneLibrerie(TComponent* owner) : TForm(owner) {
     Serie->OnEnter = Handler(this, &TGestioneLibrerie::SerieEnter);
     Serie->OnChange = Handler(this, &TGestioneLibrerie::SerieChange);
 
-    Grid = Make<TStringGrid>(this, this, 8, 64, 776, 421);
+    Grid = Make<TLibraryGrid>(this, this, 8, 64, 776, 421);
     Grid->Font->Name = "Arial";
     Grid->ColCount = 9;
     Grid->RowCount = 2;
     Grid->FixedCols = 0;
     Grid->FixedRows = 1;
     Grid->DefaultRowHeight = 18;
+    // Cells take typing once a library's articles are listed (FilterEntries).
     TGridOptions options = Grid->Options;
-    options << goEditing << goColSizing;
+    options << goColSizing;
     Grid->Options = options;
     for (int c = 0; c < 9; ++c) {
         Grid->ColWidths[c] = Columns[c].width;
@@ -131,7 +152,11 @@ TGestioneLibrerie::TGestioneLibrerie(TComponent* owner) : TForm(owner) {
     // or one taken back with Esc, leaves the row as it was.
     Grid->OnCellTaken = Handler(this, &TGestioneLibrerie::GridSetEditText);
     Grid->OnKeyDown = Handler(this, &TGestioneLibrerie::GridKeyDown);
+    Grid->OnKeyPress = Handler(this, &TGestioneLibrerie::GridKeyPress);
     Grid->OnDblClick = Handler(this, &TGestioneLibrerie::GridDblClick);
+    Grid->OnTopLeftChanged = [this](TObject*) {
+        if (Valuta->Visible) PlaceCurrencyList(Grid->Row);
+    };
 
     Valuta = Make<TComboBox>(this, this, 0, 0, 80, 21);
     Valuta->Visible = false;
@@ -146,6 +171,12 @@ TGestioneLibrerie::TGestioneLibrerie(TComponent* owner) : TForm(owner) {
     BChiudi->Caption = "Chiudi";
     BChiudi->Cancel = true;
     BChiudi->OnClick = Handler(this, &TGestioneLibrerie::BChiudiClick);
+    // Said under the grid when the library listed has no article yet.
+    LabelNessunArticolo = Make<TLabel>(this, this, 104, 492, 576, 40);
+    LabelNessunArticolo->AutoSize = false;
+    LabelNessunArticolo->WordWrap = true;
+    LabelNessunArticolo->Font->Color = clMaroon;
+    LabelNessunArticolo->Visible = false;
 
     OnShow = Handler(this, &TGestioneLibrerie::FormShow);
     OnClose = Handler(this, &TGestioneLibrerie::FormClose);
@@ -191,6 +222,18 @@ void TGestioneLibrerie::FilterEntries() {
         TUpdatingByte updating(Updating);
         Grid->ClearRow(1);
     }
+    // The empty row of an empty listing stands for no article: nothing can be
+    // typed in it, since nothing typed there could be written. A library
+    // without articles says where they are made.
+    TGridOptions options = Grid->Options;
+    if (rows > 0)
+        options << goEditing;
+    else
+        options >> goEditing;
+    Grid->Options = options;
+    const TLibreria* library = Librerie ? Librerie->Find(Libreria->Text) : nullptr;
+    LabelNessunArticolo->Caption = library && !Entries.head ? EmptyLibraryNote(Libreria->Text) : AnsiString();
+    LabelNessunArticolo->Visible = !LabelNessunArticolo->Caption.Get().empty();
     {
         TUpdatingByte updating(Updating);
         Grid->Selection = TGridRect{1, 1, 1, 1};
@@ -290,7 +333,7 @@ void TGestioneLibrerie::CancelRowEdit() {
     if (Valuta->Visible) {
         {
             TUpdatingByte updating(Updating);
-            Valuta->Text = Grid->Cells[ColCurrency][CurrentRow];
+            ShowInCurrencyList(Valuta, Grid->Cells[ColCurrency][CurrentRow]);
         }
         const int index = TOpzioni::GetCurrencyIndex(Valuta->Text);
         if (index >= 0) CurrentCurrency = static_cast<uint8_t>(index);
@@ -435,9 +478,16 @@ void TGestioneLibrerie::CategoriaChange(TObject*) { FilterChange(Categoria, List
 void TGestioneLibrerie::SerieEnter(TObject*) { FillFilter(Serie, &TCella::Series); }
 void TGestioneLibrerie::SerieChange(TObject*) { FilterChange(Serie, ListedSeries, false); }
 
-void TGestioneLibrerie::GridMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
+void TGestioneLibrerie::GridMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
     int col = -1, row = -1;
     Grid->MouseToCell(X, Y, col, row);
+    // A click on the currency cell the cursor is already on opens its list
+    // again, as the click that brought the cursor there did.
+    if (Button == mbLeft && col == ColCurrency && row == Grid->Row && Grid->Col == ColCurrency &&
+        row == CurrentRow && !Valuta->Visible) {
+        ShowCurrencyList(row);
+        return;
+    }
     if (row != 0 || col < 1 || col > 5 || col - 1 == SortKey) return;
     const int before = SortKey;
     SortKey = col - 1;
@@ -465,23 +515,30 @@ void TGestioneLibrerie::GridSelectCell(TObject*, int ACol, int ARow, bool& CanSe
         DeclarePriceRule();
     }
     if (ACol == 0) return;
-    if (ACol == ColCurrency) {
-        const TRect r = Grid->CellRect(ACol, ARow);
-        {
-            TUpdatingByte updating(Updating);
-            Valuta->SetBounds(Grid->Left + r.Left + 1, Grid->Top + r.Top + 1, r.Right - r.Left,
-                              Valuta->Height);
-            Valuta->Items->Clear();
-            TOpzioni::FillMainCurrencies(*Valuta->Items);
-            Valuta->Text = Grid->Cells[ColCurrency][ARow];
-        }
-        const int index = TOpzioni::GetCurrencyIndex(Valuta->Text);
-        CurrentCurrency = static_cast<uint8_t>(index >= 0 ? index : 1);
-        Valuta->Visible = true;
-        ActiveControl = Valuta;
-        return;
-    }
+    // The cursor goes to the cell chosen, the currency's too: the row the
+    // person works in is always the row of the cell the keyboard is on.
     CanSelect = true;
+    if (ACol == ColCurrency) ShowCurrencyList(ARow);
+}
+
+void TGestioneLibrerie::PlaceCurrencyList(int row) {
+    const TRect r = Grid->CellRect(ColCurrency, row);
+    Valuta->SetBounds(Grid->Left + r.Left + 1, Grid->Top + r.Top + 1, r.Right - r.Left, Valuta->Height);
+}
+
+void TGestioneLibrerie::ShowCurrencyList(int row) {
+    if (!CurrentEntry) return;
+    {
+        TUpdatingByte updating(Updating);
+        PlaceCurrencyList(row);
+        Valuta->Items->Clear();
+        TOpzioni::FillMainCurrencies(*Valuta->Items);
+        ShowInCurrencyList(Valuta, Grid->Cells[ColCurrency][row]);
+    }
+    const int index = TOpzioni::GetCurrencyIndex(Valuta->Text);
+    CurrentCurrency = static_cast<uint8_t>(index >= 0 ? index : 1);
+    Valuta->Visible = true;
+    ActiveControl = Valuta;
 }
 
 void TGestioneLibrerie::GridGetEditText(TObject*, int ACol, int ARow, AnsiString& Value) {
@@ -502,6 +559,12 @@ void TGestioneLibrerie::GridSetEditText(TObject*, int, int, const AnsiString& Va
 }
 
 void TGestioneLibrerie::GridKeyDown(TObject*, WORD& Key, TShiftState) {
+    // On the currency cell, the keys that would open an editor open its list.
+    if ((Key == VK_RETURN || Key == VK_F2) && Grid->Col == ColCurrency && Grid->Row == CurrentRow) {
+        Key = 0;
+        ShowCurrencyList(CurrentRow);
+        return;
+    }
     if (Key != VK_ESCAPE) return;
     // Esc takes back one step at a time: a text being typed in the cell
     // first (the grid's own), then the changed row, and only then is it the
@@ -510,6 +573,14 @@ void TGestioneLibrerie::GridKeyDown(TObject*, WORD& Key, TShiftState) {
     const bool modified = RowModified;
     CancelRowEdit();
     if (modified) Key = 0;
+}
+
+void TGestioneLibrerie::GridKeyPress(TObject*, char& Key) {
+    // A key typed on the currency cell opens its list: the typed letter is
+    // no currency of its own.
+    if (Grid->Col != ColCurrency || static_cast<unsigned char>(Key) < 32 || Grid->Row != CurrentRow) return;
+    Key = 0;
+    ShowCurrencyList(CurrentRow);
 }
 
 void TGestioneLibrerie::GridDblClick(TObject*) {
@@ -544,14 +615,22 @@ void TGestioneLibrerie::ValutaChange(TObject*) {
     int next = TOpzioni::GetCurrencyIndex(Valuta->Text);
     if (next < 0) {
         next = CurrentCurrency;
-        Valuta->Text = TOpzioni::GetCurrencyName(next);
+        ShowInCurrencyList(Valuta, TOpzioni::GetCurrencyName(next));
     }
     const double price = ReadAmount(Grid->Cells[ColPrice][CurrentRow]);
     if (next != CurrentCurrency) {
-        const float converted =
-            Opzioni ? Opzioni->ConvertPrice(static_cast<float>(price), CurrentCurrency, next) : -1.0f;
-        if (converted >= 0.0f)
-            Grid->Cells[ColPrice][CurrentRow] = PriceText(next, converted);
+        const double converted =
+            Opzioni ? Opzioni->ConvertAmount(static_cast<float>(price), CurrentCurrency, next) : -1.0;
+        if (const AnsiString refusal = ConversionRefusal(Grid->PlaceName(ColPrice, CurrentRow), price,
+                                                         CurrentCurrency, converted, next);
+            !refusal.empty()) {
+            // The price stays as it is, in the currency it is in.
+            ShowInCurrencyList(Valuta, TOpzioni::GetCurrencyName(CurrentCurrency));
+            Tell(refusal);
+            return;
+        }
+        if (converted >= 0.0)
+            Grid->Cells[ColPrice][CurrentRow] = PriceText(next, static_cast<float>(converted));
         else
             Application->MessageBox("Manca il fattore di conversione tra la valuta " +
                                         TOpzioni::GetCurrencyName(CurrentCurrency) + " e la valuta " +
@@ -574,6 +653,12 @@ void TGestioneLibrerie::ValutaExit(TObject*) {
 }
 
 void TGestioneLibrerie::ValutaKeyDown(TObject*, WORD& Key, TShiftState) {
+    // Invio takes the currency shown and gives the keyboard back to the cell.
+    if (Key == VK_RETURN) {
+        Key = 0;
+        if (Grid->CanFocus()) ActiveControl = Grid;
+        return;
+    }
     if (Key != VK_ESCAPE) return;
     const bool modified = RowModified;
     CancelRowEdit();
@@ -585,6 +670,13 @@ void TGestioneLibrerie::BVerificaClick(TObject*) { VerifyLibrary(); }
 
 void TGestioneLibrerie::BChiudiClick(TObject*) {
     if (CommitPendingRow()) ModalResult = 1;
+}
+
+AnsiString EmptyLibraryNote(const AnsiString& library) {
+    return "La libreria " + library +
+           " non ha ancora articoli. Un articolo si aggiunge dalla finestra dei dati di un componente: "
+           "nel riquadro \"Libreria\" si sceglie " +
+           library + " e si preme \"Aggiungi\"; qui se ne cambiano poi testi e prezzo.";
 }
 
 bool CreateNewLibrary(const AnsiString& fileName) {

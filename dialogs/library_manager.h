@@ -51,6 +51,7 @@ public:
     void GridGetEditText(TObject* Sender, int ACol, int ARow, AnsiString& Value);
     void GridSetEditText(TObject* Sender, int ACol, int ARow, const AnsiString& Value);
     void GridKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void GridKeyPress(TObject* Sender, char& Key);
     // Opens the current entry in the component-data dialog.
     void GridDblClick(TObject* Sender);
     void ValutaChange(TObject* Sender);
@@ -69,6 +70,8 @@ public:
     TStringGrid* Grid;
     TButton* BVerifica;
     TButton* BChiudi;
+    // How a library without articles gets them (hidden when it has some).
+    TLabel* LabelNessunArticolo;
 
     TMemLib Entries;
     int SortKey = 0;  // 0 category, 1 brand, 2 series, 3 code, 4 article
@@ -97,6 +100,9 @@ private:
     void DeclarePriceRule();
     // The keyboard back on the current row's code.
     void BackToRow();
+    // The currency list of the row, laid over its currency cell and focused.
+    void ShowCurrencyList(int row);
+    void PlaceCurrencyList(int row);
     // The filters of the listing shown.
     AnsiString ListedLibrary, ListedCategory, ListedSeries;
     // The library combo's items: the names of the registered libraries.
@@ -107,3 +113,6 @@ private:
 // An existing file is replaced only when the person confirms; a name already
 // registered from another file is refused. True when the library is made.
 bool CreateNewLibrary(const AnsiString& fileName);
+
+// What the manager says of a library without articles: where they are made.
+AnsiString EmptyLibraryNote(const AnsiString& library);

@@ -207,6 +207,10 @@ public:
     void KeyPress(char& key) override;
     bool WantsKey(WORD key) const override;
     bool ClickEvents() const override { return false; }
+    // The grid takes the focus as a press begins (MouseDown); a list or an
+    // edit that the press opened over the cell keeps it to the end of the
+    // press, it is not taken back once the cell is chosen.
+    bool TakesFocusOnClick() const override { return false; }
     bool PropertyChanging(TPropId id) override;
     // The committed text stays; the editor is not left over for the next showing.
     void FormHidden() override { HideEditor(); }

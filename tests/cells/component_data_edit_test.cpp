@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "cells/cell.h"
+#include "cells/combo_string_grid.h"
+#include "cells/component_data.h"
 #include "core/band_systems.h"
 #include "core/globals.h"
 #include "core/libraries.h"
 #include "core/options.h"
-#include "cells/combo_string_grid.h"
-#include "cells/component_data.h"
 #include "platform/application.h"
 #include "support/dialog_fixture.h"
 #include "support/globals_fixture.h"
@@ -107,6 +107,32 @@ TEST_F(ComponentDataEditTest, WindDataKeepsEitherAreaOrThrustAndSpeed) {
     f.EditSpinta->Text = "40";
     TypedAndTaken(f.EditArea, "");
     EXPECT_EQ(f.EditSpinta->Text.Get(), "40");
+}
+
+// A price whose lire would pass the greatest price keeps its currency, and
+// the person is told the limit; one that fits is the exact conversion.
+TEST_F(ComponentDataEditTest, CurrencyChangeKeepsThePriceLimitInTheForm) {
+    globals.Options().currencyFactors[CurrencyEuro][CurrencyLire] = 1936.27f;
+    f.CurrencyIndex = CurrencyEuro;
+    f.ComboValuta->Text = "Euro";
+    f.EditPrezzo->Text = "99.999,99";
+    f.ComboValuta->OnEnter(f.ComboValuta);
+    Pick(f.ComboValuta, "Lire");
+    EXPECT_EQ(f.EditPrezzo->Text.Get(), "99.999,99");
+    EXPECT_EQ(f.ComboValuta->Text.Get(), "Euro");
+    EXPECT_EQ(f.CurrencyIndex, CurrencyEuro);
+    const auto& boxes = Application->Script().MessageBoxes;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text,
+              "Prezzo: 99.999,99 Euro sono 193.626.981 Lire, più di quanto un prezzo può essere (ammesso un "
+              "numero intero da 0 a 9.999.999). La valuta resta Euro.");
+
+    Application->Script().Reset();
+    f.EditPrezzo->Text = "1.234,56";
+    Pick(f.ComboValuta, "Lire");
+    EXPECT_EQ(f.EditPrezzo->Text.Get(), "2.390.441");
+    EXPECT_EQ(f.CurrencyIndex, CurrencyLire);
+    EXPECT_TRUE(Application->Script().MessageBoxes.empty());
 }
 
 TEST_F(ComponentDataEditTest, CurrencyChangesConvertThePriceOrWarnOnce) {

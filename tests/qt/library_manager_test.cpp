@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/estimate_page.h"
@@ -18,6 +20,7 @@
 #include "core/options.h"
 #include "qt/label_clash.h"
 #include "qt/qt_test_support.h"
+#include "support/file_bytes.h"
 #include "support/globals_fixture.h"
 #include "support/record_bytes.h"
 
@@ -53,6 +56,57 @@ struct TManagedLibrary {
     const std::string Path;
     TLibreria* Library = nullptr;
 };
+
+// Filters of these codes, of category "Filtri", each at its price in euro.
+void WriteArticles(TLibreria& library, const std::vector<std::pair<std::string, float>>& articles) {
+    ASSERT_TRUE(library.Open(true));
+    for (const auto& [code, price] : articles) {
+        TFiltroS cell(nullptr, 0, 0, 0, 0);
+        cell.Code = code;
+        cell.Category = "Filtri";
+        cell.Article = "Art " + code;
+        cell.Currency = CurrencyEuro;
+        cell.Price = price;
+        ASSERT_TRUE(WriteLibraryCell(library, cell));
+    }
+    library.Close();
+}
+
+// The grid row that lists the code, or -1.
+int RowOf(TStringGrid* grid, const std::string& code) {
+    for (int r = 1; r < grid->RowCount; ++r)
+        if (grid->Cells[4][r] == code) return r;
+    return -1;
+}
+
+// A click on a cell as a slow hand gives it: the button held down while the
+// events run, then let go.
+void SlowClick(TStringGrid* grid, int col, int row) {
+    const TRect cell = grid->CellRect(col, row);
+    ASSERT_FALSE(cell.IsEmpty());
+    const QPoint at(cell.Left + 4, cell.Top + 4);
+    QTest::mousePress(WidgetOf(grid), Qt::LeftButton, {}, at);
+    qttest::Settle();
+    QTest::mouseMove(WidgetOf(grid), at + QPoint(2, 1));
+    qttest::Settle();
+    QTest::mouseRelease(WidgetOf(grid), Qt::LeftButton, {}, at + QPoint(2, 1));
+    qttest::Settle();
+}
+
+// The currency list of the manager, once it shows with the keyboard in it.
+QComboBox* OpenCurrencyList(TGestioneLibrerie& form) {
+    auto* list = qobject_cast<QComboBox*>(WidgetOf(form.Valuta));
+    EXPECT_NE(list, nullptr);
+    if (!list) return nullptr;
+    // The widget the form's window gives the keys: after a message box the
+    // offscreen platform may name no active window, and no focus widget.
+    const bool open = qttest::WaitUntil([&] {
+        QWidget* focus = WindowOf(&form)->focusWidget();
+        return list->isVisible() && focus && (focus == list || focus == list->lineEdit());
+    });
+    EXPECT_TRUE(open) << "the currency list did not open";
+    return open ? list : nullptr;
+}
 
 // Code, price and description of every article of a library file, read from disk.
 std::string ArticlesOnDisk(const std::string& path) {
@@ -128,20 +182,8 @@ TEST(QtLibraryManager, TypedPriceIsWrittenWhenTheRowIsLeft) {
 TEST(QtLibraryManager, LibraryManagerKeepsEveryArticle) {
     TManagedLibrary managed("MiaLib.alb");
     const std::string& path = managed.Path;
-    TLibreria* library = managed.Library;
-    ASSERT_TRUE(library->Open(true));
     const std::string other = "ABCDEFGHIJKLMNOPQRS";  // 19 characters, as many as the file keeps
-    for (const auto& [code, price] :
-         {std::pair<std::string, float>{"MY-DIV2R", 6.10f}, {other, 150000.0f}, {"ZZ-3", 20.0f}}) {
-        TFiltroS cell(nullptr, 0, 0, 0, 0);
-        cell.Code = code;
-        cell.Category = "Filtri";
-        cell.Article = "Art " + code;
-        cell.Currency = CurrencyEuro;
-        cell.Price = price;
-        ASSERT_TRUE(WriteLibraryCell(*library, cell));
-    }
-    library->Close();
+    WriteArticles(*managed.Library, {{"MY-DIV2R", 6.10f}, {other, 150000.0f}, {"ZZ-3", 20.0f}});
     const std::string original = ArticlesOnDisk(path);
     ASSERT_EQ(original, "MY-DIV2R 6,10; " + other + " 150000,00; ZZ-3 20,00; ");
 
@@ -247,4 +289,168 @@ TEST(QtLibraryManager, LibraryManagerKeepsEveryArticle) {
     EXPECT_TRUE(boxes.Texts.empty());
 
     EXPECT_EQ(ArticlesOnDisk(path), other + " 150000,00; ZZ-3 20,00; NUOVO-CODICE-MOLTO- 6,10; ");
+}
+
+// The currency cell by the mouse: a slow click on row 2's "Valuta" while row
+// 1 is current opens row 2's list over the cell, with the cursor on row 2;
+// "Lire" chosen in it and a price typed mark row 2 alone, and leaving the
+// row writes it: the file read back holds the new currency and price, and
+// row 1's article as it was.
+TEST(QtLibraryManager, CurrencyCellTakesTheMouse) {
+    TManagedLibrary managed("valute.alb");
+    WriteArticles(*managed.Library, {{"A1", 12.5f}, {"B2", 12.5f}, {"C3", 12.5f}});
+    std::unique_ptr<TGestioneLibrerie> form = managed.OpenManager();
+    TStringGrid* grid = form->Grid;
+    const int first = RowOf(grid, "A1"), second = RowOf(grid, "B2"), third = RowOf(grid, "C3");
+    ASSERT_EQ(second, first + 1);
+    qttest::TBoxAnswers boxes;
+
+    qttest::ClickCell(grid, 6, first);
+    SlowClick(grid, 7, second);
+    QComboBox* list = OpenCurrencyList(*form);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(grid->Row, second);
+    EXPECT_EQ(grid->Col, 7);
+    EXPECT_EQ(list->currentText().toStdString(), "Euro");
+    // Laid over the row's currency cell.
+    const TRect cell = grid->CellRect(7, second);
+    EXPECT_TRUE(list->geometry().contains(
+        WidgetOf(grid)->mapTo(list->parentWidget(), QPoint(cell.Left + 4, cell.Top + 4))));
+
+    QTest::keyClick(qttest::KeyTarget(WindowOf(form.get())), Qt::Key_Up);
+    EXPECT_TRUE(qttest::WaitUntil([&] { return grid->Cells[0][second] == "*"; }));
+    EXPECT_EQ(AnsiString(grid->Cells[8][second]), PadLeft("24.203", LibraryPriceWidth));
+    QLineEdit* price = qttest::EditCell(grid, 8, second);
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(grid->Row, second);
+    QTest::keyClicks(price, "5000");
+    QTest::keyClick(price, Qt::Key_Return);
+    qttest::Settle();
+    EXPECT_EQ(grid->Cells[0][first], "");
+    EXPECT_EQ(grid->Cells[0][second], "*");
+    qttest::ClickCell(grid, 6, third);
+    EXPECT_EQ(grid->Cells[0][second], "");
+    EXPECT_TRUE(boxes.Texts.empty());
+    EXPECT_EQ(ArticlesOnDisk(managed.Path), "A1 12,50; C3 12,50; B2 5000,00; ");
+    TLibreria reader;
+    reader.fileName = managed.Path;
+    ASSERT_TRUE(reader.Open(false));
+    std::unique_ptr<TCella> read = ReadLibraryCell(reader, "B2");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Currency, CurrencyLire);
+    qttest::SaveShot(form.get(), "library-manager-currency.png");
+}
+
+// A new library has no article: the manager lists no row that takes typing
+// (a click on "Codice" and keys leave every cell empty and open no editor),
+// says how articles are added, and "Chiudi" leaves the file as it was made.
+TEST(QtLibraryManager, NewLibraryFirstArticle) {
+    TManagedLibrary managed("Mia.alb");
+    const std::string made = ReadFileBytes(managed.Path);
+    ASSERT_EQ(made.size(), 21u);
+    std::unique_ptr<TGestioneLibrerie> form = managed.OpenManager();
+    TStringGrid* grid = form->Grid;
+    qttest::TBoxAnswers boxes;
+
+    const TRect code = grid->CellRect(4, 1);
+    qttest::Click(WidgetOf(grid), QPoint(code.Left + 4, code.Top + 4));
+    qttest::Settle();
+    QTest::keyClicks(qttest::KeyTarget(WindowOf(form.get())), "NUOVO");
+    QTest::keyClick(qttest::KeyTarget(WindowOf(form.get())), Qt::Key_F2);
+    qttest::Settle();
+    for (int c = 0; c < grid->ColCount; ++c) EXPECT_EQ(grid->Cells[c][1], "") << c;
+    EXPECT_FALSE(grid->EditorMode.Get());
+    EXPECT_FALSE(grid->InplaceEditor() && WidgetOf(grid->InplaceEditor())->isVisible());
+
+    std::vector<std::string> said;
+    for (int i = 0; i < form->ControlCount(); ++i)
+        if (auto* label = dynamic_cast<TLabel*>(form->Controls(i));
+            label && label->Visible && label->Caption.Get().rfind("La libreria ", 0) == 0)
+            said.push_back(label->Caption);
+    EXPECT_EQ(said, std::vector<std::string>{
+                        "La libreria Mia non ha ancora articoli. Un articolo si aggiunge dalla finestra dei "
+                        "dati di un componente: nel riquadro \"Libreria\" si sceglie Mia e si preme "
+                        "\"Aggiungi\"; qui se ne cambiano poi testi e prezzo."});
+    qttest::SaveShot(form.get(), "library-manager-new-library.png");
+
+    QTest::mouseClick(WidgetOf(form->BChiudi), Qt::LeftButton);
+    EXPECT_TRUE(qttest::WaitUntil([&] { return form->ModalResult.Get() == 1; }));
+    EXPECT_TRUE(boxes.Texts.empty());
+    EXPECT_EQ(ReadFileBytes(managed.Path), made);
+}
+
+// A currency change by the list: a price whose lire would pass the price's
+// greatest value is refused, naming it, and the row stays as it was, in
+// euro; one that fits becomes the exact conversion at 1936,27 lire, and the
+// file read back holds it.
+TEST(QtLibraryManager, CurrencyChangeKeepsThePriceLimit) {
+    struct Case {
+        const char* code;
+        float euro;
+        const char* lire;     // the price shown in lire; "" when refused
+        const char* refusal;  // the message, after "Prezzo, riga n: "
+    };
+    const Case cases[] = {
+        {"LIM-1", 99999.99f, "",
+         "99.999,99 Euro sono 193.626.981 Lire, più di quanto un prezzo può essere (ammesso un numero intero "
+         "da "
+         "0 a 9.999.999). La valuta resta Euro."},
+        {"LIM-2", 5164.57f, "",
+         "5.164,57 Euro sono 10.000.002 Lire, più di quanto un prezzo può essere (ammesso un numero intero "
+         "da "
+         "0 a 9.999.999). La valuta resta Euro."},
+        {"LIM-3", 5164.56f, "9.999.983", ""},
+        {"LIM-4", 1234.56f, "2.390.441", ""},
+    };
+    TManagedLibrary managed("limiti.alb");
+    std::vector<std::pair<std::string, float>> articles;
+    for (const Case& c : cases) articles.emplace_back(c.code, c.euro);
+    articles.emplace_back("ZZ", 1.0f);
+    WriteArticles(*managed.Library, articles);
+    std::unique_ptr<TGestioneLibrerie> form = managed.OpenManager();
+    TStringGrid* grid = form->Grid;
+    qttest::TBoxAnswers boxes;
+    std::string expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const int row = RowOf(grid, c.code);
+        ASSERT_GT(row, 0);
+        const AnsiString shown = grid->Cells[8][row];
+        boxes.Texts.clear();
+        qttest::Click(WidgetOf(grid), [&] {
+            const TRect cell = grid->CellRect(7, row);
+            return QPoint(cell.Left + 4, cell.Top + 4);
+        }());
+        QComboBox* list = OpenCurrencyList(*form);
+        ASSERT_NE(list, nullptr);
+        QTest::keyClick(list, Qt::Key_Up);
+        if (*c.refusal) {
+            ASSERT_TRUE(qttest::WaitUntil([&] { return !boxes.Texts.empty(); }));
+            EXPECT_EQ(boxes.Texts,
+                      std::vector<std::string>{"Prezzo, riga " + std::to_string(row) + ": " + c.refusal});
+            qttest::Settle();
+            EXPECT_EQ(form->Valuta->Text.Get(), "Euro");
+            EXPECT_EQ(grid->Cells[8][row], shown);
+            EXPECT_EQ(grid->Cells[0][row], "");
+        } else {
+            EXPECT_TRUE(qttest::WaitUntil([&] { return grid->Cells[0][row] == "*"; }));
+            EXPECT_EQ(AnsiString(grid->Cells[8][row]), PadLeft(c.lire, LibraryPriceWidth));
+            EXPECT_TRUE(boxes.Texts.empty());
+        }
+        // Leaving the row writes what it shows.
+        qttest::ClickCell(grid, 6, RowOf(grid, "ZZ"));
+        EXPECT_EQ(grid->Cells[7][row], *c.refusal ? "Euro" : "Lire");
+        TLibreria reader;
+        reader.fileName = managed.Path;
+        ASSERT_TRUE(reader.Open(false));
+        std::unique_ptr<TCella> read = ReadLibraryCell(reader, c.code);
+        ASSERT_NE(read, nullptr);
+        if (*c.refusal) {
+            EXPECT_EQ(read->Currency, CurrencyEuro);
+            EXPECT_FLOAT_EQ(read->Price, c.euro);
+        } else {
+            EXPECT_EQ(read->Currency, CurrencyLire);
+            EXPECT_EQ(FormatFloat("#,##0", read->Price), c.lire);
+        }
+    }
 }

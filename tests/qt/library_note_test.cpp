@@ -7,12 +7,14 @@
 // when an article fits.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cells/cables.h"
 #include "cells/component_data.h"
 #include "core/libraries.h"
 #include "dialogs/component_palette.h"
@@ -20,6 +22,7 @@
 #include "platform/qt/qt_paint.h"
 #include "qt/designed_project.h"
 #include "qt/qt_test_support.h"
+#include "support/default_library_folder.h"
 #include "view/draw_window.h"
 
 using qttest::Settle;
@@ -40,7 +43,9 @@ struct TNoteCase {
 void PrintTo(const TNoteCase& c, std::ostream* out) { *out << c.name; }
 
 const TNoteCase NoteCases[] = {
-    {"one_input_on_the_default_library", true, 0,
+    {"one_input_on_the_default_library",
+     true,
+     0,
      "La libreria Varne non ha articoli di questo tipo con 1 ingresso e 1 uscita; ne ha con 3 ingressi "
      "e 1 uscita o 4 ingressi e 1 uscita.",
      {}},
@@ -61,7 +66,8 @@ void ClickMenu(QMenuBar* bar, const char* menu, const char* item) {
     ASSERT_NE(top, nullptr) << menu;
     bool done = false;
     qttest::WhenShown(
-        std::string("the menu ") + menu, [&] { return qttest::OpenMenu() && action(qttest::OpenMenu(), item); },
+        std::string("the menu ") + menu,
+        [&] { return qttest::OpenMenu() && action(qttest::OpenMenu(), item); },
         [&] {
             QMenu* open = qttest::OpenMenu();
             QTest::mouseClick(open, Qt::LeftButton, {}, open->actionGeometry(action(open, item)).center());
@@ -167,7 +173,8 @@ TEST_P(QtLibraryNote, AnEmptyArticleListSaysWhy) {
             EXPECT_TRUE(WidgetOf(f.GroupLibreria)->isVisible());
         }
         const QImage shot = WindowOf(&f)->grab().toImage();
-        EXPECT_TRUE(shot.save(QString::fromStdString(qttest::Artefact(std::string("library-note-") + c.name + ".png"))));
+        EXPECT_TRUE(shot.save(
+            QString::fromStdString(qttest::Artefact(std::string("library-note-") + c.name + ".png"))));
         seen = true;
         QTest::mouseClick(WindowOf(f.ButtonAnnulla), Qt::LeftButton);
     });
@@ -177,3 +184,53 @@ TEST_P(QtLibraryNote, AnEmptyArticleListSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, QtLibraryNote, ::testing::ValuesIn(NoteCases),
                          [](const ::testing::TestParamInfo<TNoteCase>& info) { return info.param.name; });
+
+// A cable's form: "1" typed as its length, then the article GCX-07 chosen
+// with the mouse in the "Libreria" group's list. The article brings its code
+// and its loss; the length is the run's and stays, in the form and in the
+// cable after "Ok".
+TEST(QtArticleChoice, ArticleChoiceKeepsTypedLength) {
+    qttest::TComponentFixture fixture;
+    RegisterDefaultLibrary(fixture.libraries.Get());
+    TGridData network{nullptr, 75, 75, GridNetwork};
+    TNCavo cable{&network, 0, 0, 4, 4, 0, 0};
+    cable.RunEnd = 1;  // a run of one piece
+    TDatiComponenti& f = fixture.Form();
+    qttest::TFormKeys person;
+    qttest::TBoxAnswers boxes;
+    person.WhenShown(f, [&] {
+        EXPECT_EQ(Trim(f.RowCaption[1]->Text), "Lunghezza  [m]");
+        TEdit* length = f.ValueEdit[1][0];
+        ASSERT_TRUE(WidgetOf(length)->isVisible());
+        QTest::mouseClick(WidgetOf(length), Qt::LeftButton);
+        Settle();
+        person.Type("1");
+        EXPECT_EQ(length->Text.Get(), "1");
+
+        auto* articles = qobject_cast<QComboBox*>(WidgetOf(f.ComboVoce));
+        ASSERT_NE(articles, nullptr);
+        QTest::mouseClick(articles, Qt::LeftButton, {},
+                          QPoint(articles->width() - 6, articles->height() / 2));
+        ASSERT_TRUE(WaitUntil([&] { return articles->view()->isVisible(); })) << "the list did not open";
+        const int item = articles->findText("GCX-07");
+        ASSERT_GE(item, 0);
+        QAbstractItemView* view = articles->view();
+        const QRect place = view->visualRect(view->model()->index(item, 0));
+        // The list lets a click through only once the press that opened it
+        // is well past: the item is clicked until the list takes it.
+        EXPECT_TRUE(WaitUntil([&] {
+            if (view->isVisible()) QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
+            return f.EditCodice->Text.Get() == "GCX-07";
+        }));
+        Settle();
+        EXPECT_EQ(length->Text.Get(), "1");
+        EXPECT_NE(Trim(f.ValueEdit[0][0]->Text), "");  // the article's loss
+        qttest::SaveShot(&f, "article-choice-cable.png");
+        QTest::mouseClick(WindowOf(f.ButtonOk), Qt::LeftButton);
+    });
+    EXPECT_TRUE(cable.OpenDataDialog());
+    EXPECT_TRUE(boxes.Texts.empty());
+    EXPECT_EQ(cable.Code, "GCX-07");
+    EXPECT_FLOAT_EQ(cable.PassAttenuation(), 1.0f);
+    EXPECT_GT(cable.LossPer100(0), 0.0f);
+}
