@@ -1,6 +1,7 @@
 #include "dialogs/price_list.h"
 
 #include "cells/cell.h"
+#include "cells/component_data.h"
 #include "cells/library_cells.h"
 #include "core/control_builders.h"
 #include "core/globals.h"
@@ -198,9 +199,17 @@ void TDatiListino::ValutaChange(TObject*) {
     }
     const double price = ReadAmount(Prezzo->Text);
     if (next != CurrentCurrency) {
-        const float converted =
-            Opzioni ? Opzioni->ConvertPrice(static_cast<float>(price), CurrentCurrency, next) : LevelNone;
-        if (converted >= 0.0f)
+        const double converted =
+            Opzioni ? Opzioni->ConvertAmount(static_cast<float>(price), CurrentCurrency, next) : LevelNone;
+        // A price the new currency's field would not take is not converted:
+        // the message names the limit and the currency stays.
+        if (const AnsiString refusal = ConversionRefusal("Prezzo", price, CurrentCurrency, converted, next);
+            !refusal.empty()) {
+            Valuta->Text = TOpzioni::GetCurrencyName(CurrentCurrency);
+            Application->MessageBox(refusal, ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        if (converted >= 0.0)
             Prezzo->Text = FormatFloat(TOpzioni::GetCurrencyFormat(next), converted);
         else
             Application->MessageBox("Manca il fattore di conversione tra la valuta " +

@@ -181,6 +181,26 @@ TEST_F(PriceListTest, CurrencyChangeConvertsThePriceOrWarns) {
     EXPECT_EQ(form.Prezzo->Text.Get(), "-10,00");
     EXPECT_EQ(form.CurrentCurrency, CurrencyEuro);
     EXPECT_EQ(form.Valuta->Text.Get(), "Euro");
+
+    // A price the other currency's field cannot hold is refused with the
+    // limit named, the currency and the price kept; one just within it is
+    // the exact conversion.
+    Application->Script().Reset();
+    form.Prezzo->Text = "99.999,99";
+    form.Valuta->Text = "Lire";
+    form.ValutaChange(form.Valuta);
+    EXPECT_EQ(ShownMessage(),
+              "Prezzo: 99.999,99 Euro sono 193.626.981 Lire, più di quanto un prezzo può essere (ammesso un "
+              "numero intero da 0 a 9.999.999). La valuta resta Euro.");
+    EXPECT_EQ(form.Prezzo->Text.Get(), "99.999,99");
+    EXPECT_EQ(form.CurrentCurrency, CurrencyEuro);
+    EXPECT_EQ(form.Valuta->Text.Get(), "Euro");
+    form.Prezzo->Text = "5.164,56";
+    form.ValutaChange(form.Valuta);
+    form.Valuta->Text = "Lire";
+    form.ValutaChange(form.Valuta);
+    EXPECT_EQ(form.Prezzo->Text.Get(), "9.999.983");
+    EXPECT_EQ(form.CurrentCurrency, CurrencyLire);
 }
 
 TEST_F(PriceListTest, ToListAddsAndEmptiesOrKeepsTheFieldsOnARefusal) {
