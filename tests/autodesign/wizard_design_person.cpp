@@ -74,6 +74,7 @@ std::vector<std::string> AntennaChannels(TChannelLoad load) {
         case Channel21: return {"21"};
         case Channel60: return {"60"};
         case Channels21To23: return range(21, 23);
+        case Channels21To40: return range(21, 40);
         case Channels21To69: return range(21, 69);
         case Channels21To25: break;
     }
@@ -391,6 +392,7 @@ std::string Name(const TSweepCase& c) {
         case Channel21: s << "_C21"; break;
         case Channel60: s << "_C60"; break;
         case Channels21To23: s << "_C21a23"; break;
+        case Channels21To40: s << "_C21a40"; break;
         case Channels21To69: s << "_C21a69"; break;
         case Channels21To25: break;
     }

@@ -38,7 +38,7 @@ enum TSwitchOption { Default, AlongStaircase, Radial, InApartment };
 
 // The channels the person ticks for the first antenna (plan "Europa"):
 // 21 to 25 unless the case says otherwise.
-enum TChannelLoad { Channels21To25, Channel21, Channel60, Channels21To23, Channels21To69 };
+enum TChannelLoad { Channels21To25, Channel21, Channel60, Channels21To23, Channels21To40, Channels21To69 };
 
 struct TSweepCase {
     TKind kind;
