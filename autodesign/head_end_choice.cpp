@@ -403,9 +403,11 @@ bool RaiseShortChannels(const TProgetto& project, TCella* anchor) {
                 continue;
             const TListaCanali* leaving = final->ChannelLists[AutoMixOwnOutput].get();
             const TCanale* out = leaving ? leaving->FindByFrequency(own) : nullptr;
-            const float rated = out ? RatedOutput(*final, std::clamp(out->band, 0, BandSlots - 1)) : LevelNone;
+            const float rated =
+                out ? RatedOutput(*final, std::clamp(out->band, 0, BandSlots - 1)) : LevelNone;
             if (rated <= LevelNone) continue;
-            room = std::min(room, double(rated) - TListaCanali::OverloadDerating(leaving->Count()) - out->levelMax);
+            room = std::min(room,
+                            double(rated) - TListaCanali::OverloadDerating(leaving->Count()) - out->levelMax);
         }
         return room;
     };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "autodesign/aside_window.h"
 #include "autodesign/engine.h"
 #include "cells/cell.h"
 #include "cells/factory.h"
@@ -38,7 +39,8 @@ struct TWizardChoice {
 
     bool operator==(const TWizardChoice&) const = default;
     static TWizardChoice Of(const TOpzProgetto& o) {
-        return {o.Wideband, o.SatelliteCables, o.SeparateDistributions, o.MultiswitchAlongStaircase, o.Radial};
+        return {o.Wideband, o.SatelliteCables, o.SeparateDistributions, o.MultiswitchAlongStaircase,
+                o.Radial};
     }
     void Into(TOpzProgetto& o) const {
         o.Wideband = Wideband;
@@ -55,17 +57,21 @@ constexpr bool Placements[][2] = {{true, false}, {false, true}};
 
 // The captions of a choice's groups that differ from another's, in the
 // order of the page.
-std::vector<AnsiString> Differences(const TOpzProgetto& o, const TWizardChoice& from, const TWizardChoice& to) {
+std::vector<AnsiString> Differences(const TOpzProgetto& o, const TWizardChoice& from,
+                                    const TWizardChoice& to) {
     std::vector<AnsiString> names;
     if (o.Terrestrial && o.DesignHeadEnd && to.Wideband != from.Wideband)
         names.push_back(to.Wideband ? "Larga banda" : "Modulare");
     if (o.Satellite && to.Cables != from.Cables)
-        names.push_back(to.Cables == 1 ? AnsiString("Monocavo") : "Multiswitch " + IntToStr(to.Cables) + " cavi");
+        names.push_back(to.Cables == 1 ? AnsiString("Monocavo")
+                                       : "Multiswitch " + IntToStr(to.Cables) + " cavi");
     if (o.Terrestrial && o.Satellite && to.Separate != from.Separate)
         names.push_back(to.Separate ? "Separate" : "Unite");
-    if (o.Satellite && to.Cables >= 2 && (to.AlongStaircase != from.AlongStaircase || to.Radial != from.Radial))
-        names.push_back(to.Radial ? "Radiale" : to.AlongStaircase ? "Multiswitch lungo scala"
-                                                                   : "Multiswitch in appartamento");
+    if (o.Satellite && to.Cables >= 2 &&
+        (to.AlongStaircase != from.AlongStaircase || to.Radial != from.Radial))
+        names.push_back(to.Radial           ? "Radiale"
+                        : to.AlongStaircase ? "Multiswitch lungo scala"
+                                            : "Multiswitch in appartamento");
     return names;
 }
 
@@ -90,7 +96,8 @@ bool NamedChoice(const AnsiString& refusal, TWizardChoice& choice) {
             choice.Wideband = name == "Larga banda";
         } else if (name == "Monocavo") {
             choice.Cables = 1, choice.Radial = false;
-        } else if (name == "Multiswitch 2 cavi" || name == "Multiswitch 4 cavi" || name == "Multiswitch 8 cavi") {
+        } else if (name == "Multiswitch 2 cavi" || name == "Multiswitch 4 cavi" ||
+                   name == "Multiswitch 8 cavi") {
             choice.Cables = name[12] - '0';
         } else if (name == "Separate" || name == "Unite") {
             choice.Separate = name == "Separate";
@@ -107,8 +114,9 @@ bool NamedChoice(const AnsiString& refusal, TWizardChoice& choice) {
 }
 
 // The choices the page offers beside the run's, the fewest groups changed
-// first: the head end, then the cables (four, eight, two, one), then joint
-// or separate, then the placement of the switches.
+// first, and the installation kept as far as it goes: the head end, then
+// the placement of the switches, then joint or separate, then the cables
+// (four, eight, two, one).
 std::vector<TWizardChoice> OtherChoices(const TOpzProgetto& o, const TWizardChoice& run) {
     std::vector<bool> heads{run.Wideband};
     if (o.Terrestrial && o.DesignHeadEnd) heads.push_back(!run.Wideband);
@@ -123,11 +131,12 @@ std::vector<TWizardChoice> OtherChoices(const TOpzProgetto& o, const TWizardChoi
         if (p[0] != run.AlongStaircase || p[1] != run.Radial) placements.push_back({p[0], p[1]});
 
     std::vector<std::pair<int, TWizardChoice>> found;
-    for (size_t pi = 0; pi < placements.size(); ++pi)
+    for (size_t ci = 0; ci < cables.size(); ++ci)
         for (size_t si = 0; si < separate.size(); ++si)
-            for (size_t ci = 0; ci < cables.size(); ++ci)
+            for (size_t pi = 0; pi < placements.size(); ++pi)
                 for (size_t hi = 0; hi < heads.size(); ++hi) {
-                    TWizardChoice c{heads[hi], cables[ci], separate[si], placements[pi].first, placements[pi].second};
+                    TWizardChoice c{heads[hi], cables[ci], separate[si], placements[pi].first,
+                                    placements[pi].second};
                     // One cable has no placement: the page keeps the one
                     // before, radial cleared.
                     if (c.Cables == 1) c.AlongStaircase = run.AlongStaircase, c.Radial = false;
@@ -137,28 +146,12 @@ std::vector<TWizardChoice> OtherChoices(const TOpzProgetto& o, const TWizardChoi
                         continue;
                     found.push_back({int(Differences(o, run, c).size()), c});
                 }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TWizardChoice> choices;
     for (const auto& f : found) choices.push_back(f.second);
     return choices;
 }
-
-// A window of the engine's own for a design tried aside: its project is
-// never shown, and the run shows no progress.
-class TTrialWindow : public TDesignWindow {
-public:
-    TProgetto* CurrentProject() override { return &project_; }
-    void ResetProject(bool withAnchors) override { project_.Reset(withAnchors); }
-    void ShowProject(TProgetto*) override {}
-    void AfterLoad() override {}
-    void ShowProgress(int32_t) override {}
-    void HideProgress() override {}
-    TProgressBar* ProgressBar() override { return nullptr; }
-    void ProcessMessages() override {}
-
-private:
-    TProgetto project_{nullptr};
-};
 
 // The outlets of each apartment, and how they lie, per kind.
 struct TOutletRows {
@@ -173,8 +166,8 @@ TCreaAuto::TComponentRecords TCreaAuto::RecordComponents() const {
     for (TCella* cell = Components->head; cell; cell = cell->NextInList) {
         TMemoryStream bytes;
         SaveCellRecord(*cell, bytes, LibraryVersion);
-        records.push_back({cell->TypeCode, cell->Inputs, cell->ThroughOutputs, cell->TapOutputs, cell->Described,
-                           bytes.Bytes()});
+        records.push_back({cell->TypeCode, cell->Inputs, cell->ThroughOutputs, cell->TapOutputs,
+                           cell->Described, bytes.Bytes()});
     }
     return records;
 }
@@ -182,7 +175,8 @@ TCreaAuto::TComponentRecords TCreaAuto::RecordComponents() const {
 void TCreaAuto::RestoreComponents(const TComponentRecords& records) {
     Components->Clear();
     for (const TComponentRecord& r : records) {
-        std::unique_ptr<TCella> cell = NewCella(nullptr, r.TypeCode, 0, 0, r.Inputs, r.ThroughOutputs, r.TapOutputs);
+        std::unique_ptr<TCella> cell =
+            NewCella(nullptr, r.TypeCode, 0, 0, r.Inputs, r.ThroughOutputs, r.TapOutputs);
         if (!cell) continue;
         cell->TypeCode = r.TypeCode;
         TMemoryStream bytes(r.Bytes);
@@ -194,10 +188,9 @@ void TCreaAuto::RestoreComponents(const TComponentRecords& records) {
 }
 
 AnsiString TCreaAuto::WithServingChoice(const AnsiString& refusal, const TComponentRecords& chosen) {
-    const bool advised =
-        refusal.find(AdviceStart) != AnsiString::npos ||
-        std::any_of(std::begin(AdvisedRefusals), std::end(AdvisedRefusals),
-                    [&](const char* start) { return refusal.rfind(start, 0) == 0; });
+    const bool advised = refusal.find(AdviceStart) != AnsiString::npos ||
+                         std::any_of(std::begin(AdvisedRefusals), std::end(AdvisedRefusals),
+                                     [&](const char* start) { return refusal.rfind(start, 0) == 0; });
     if (!advised || !Window) return refusal;
     TOpzProgetto& o = *Settings;
     const TWizardChoice run = TWizardChoice::Of(o);
@@ -241,7 +234,7 @@ AnsiString TCreaAuto::WithServingChoice(const AnsiString& refusal, const TCompon
 
     // Each choice tried aside, its messages dropped.
     TDesignWindow* window = Window;
-    TTrialWindow trial;
+    TAsideDesignWindow trial;
     TListBox dropped;
     const TWizardChoice* serving = nullptr;
     Window = &trial;

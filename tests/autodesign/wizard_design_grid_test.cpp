@@ -130,9 +130,8 @@ void FollowEachAdvice(const TSweepCase& variant, const std::vector<TSeen>& seen)
             others.push_back(wideband);
             for (const TSweepCase& c : others)
                 if (Name(c) != Name(refused))
-                    EXPECT_FALSE(Design(c).designed)
-                        << Name(refused) << " refused saying no choice serves (" << s.refusal << "), but " << Name(c)
-                        << " is designed";
+                    EXPECT_FALSE(Design(c).designed) << Name(refused) << " refused saying no choice serves ("
+                                                     << s.refusal << "), but " << Name(c) << " is designed";
             continue;
         }
         TSweepCase advised;
@@ -141,8 +140,8 @@ void FollowEachAdvice(const TSweepCase& variant, const std::vector<TSeen>& seen)
             continue;
         }
         const TOutcome followed = Design(advised);
-        EXPECT_TRUE(followed.designed) << Name(refused) << " refused (" << s.refusal << "), but " << Name(advised)
-                                       << " is refused too: " << followed.refusal;
+        EXPECT_TRUE(followed.designed) << Name(refused) << " refused (" << s.refusal << "), but "
+                                       << Name(advised) << " is refused too: " << followed.refusal;
     }
 }
 
@@ -341,7 +340,7 @@ TEST_P(WizardDesignManyChannels, GridRulesHoldAndEachRefusalNamesAChoiceThatDesi
     FollowEachAdvice(GetParam(), DesignGrid(GetParam(), GridBuildings()));
 }
 
-INSTANTIATE_TEST_SUITE_P(ManyChannels, WizardDesignManyChannels, ::testing::ValuesIn(ManyChannelsAlongTheStaircase()),
-                         VariantTestName);
+INSTANTIATE_TEST_SUITE_P(ManyChannels, WizardDesignManyChannels,
+                         ::testing::ValuesIn(ManyChannelsAlongTheStaircase()), VariantTestName);
 
 }  // namespace
