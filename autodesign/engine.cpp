@@ -10,6 +10,7 @@
 #include "document/copy_buffer.h"
 #include "document/grid.h"
 #include "document/project.h"
+#include "platform/stdctrls.h"
 
 TCreaAuto* CreaAuto = nullptr;
 
@@ -165,9 +166,9 @@ void TCreaAuto::TakeRequiredLevels() {
         RequiredLevelSat = std::max(RequiredLevelSat, entry->InputLevels[i][BandSlotSat].Min);
 }
 
-bool TCreaAuto::Run() {
+bool TCreaAuto::RunOnce() {
     Reset();
-    if (Reporter) Reporter->SetTarget(nullptr);
+    if (Reporter) Reporter->SetTarget(HeldMessages);
     auto reporterOff = [this] {
         if (Reporter) Reporter->enabled = false;
     };
@@ -213,5 +214,23 @@ bool TCreaAuto::Run() {
     Window->HideProgress();
     if (Project) Project->DesignPending = false;
     reporterOff();
+    return ok;
+}
+
+bool TCreaAuto::Run() {
+    // The run's message waits for the run to end: a refusal takes the
+    // choice that serves, found by designing the building with the others,
+    // each from the components as they were chosen (a run sets some of them).
+    const TComponentRecords chosen = RecordComponents();
+    TListBox held;
+    HeldMessages = &held;
+    const bool ok = RunOnce();
+    HeldMessages = nullptr;
+    if (!Reporter || held.Items->Count() == 0) return ok;
+    const AnsiString first = held.Items->Strings(0);
+    const AnsiString message = ok ? first : WithServingChoice(first, chosen);
+    Reporter->SetTarget(nullptr);
+    Reporter->Report(message);
+    Reporter->enabled = false;
     return ok;
 }

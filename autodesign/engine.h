@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,7 @@ class TCanale;
 class TCella;
 class TGestoreErrori;
 class TListaCanali;
+class TListBox;
 class TGridData;
 class TNCavo;
 class TProgetto;
@@ -172,7 +174,12 @@ public:
     // line tables start again from the settings.
     void Reset();
     // A whole design run; true when the design stands on the project's grids.
+    // A refusal goes out with the choice of the wizard that designs the
+    // building (serving_choice.cpp), or says that none does.
     bool Run();
+    // The stages of a run, its messages sent where HeldMessages says (none:
+    // the one message box of the run).
+    bool RunOnce();
 
     // ---- Building limits (input check) ----
     // False, with the limit message, for a building the engine's tables
@@ -316,6 +323,10 @@ public:
     // switch brand, the maker's rule or the imbalance) and the levels the
     // staircase asks for; false after one message.
     bool ChooseStaircaseSwitches(int32_t staircase);
+    // The most terrestrial level an amplifier group of the riser's lines
+    // gives with the channels the antennas bring: the best line amplifier's
+    // rating less the derating for them; none without one.
+    float FloorGroupLevelTer() const;
 
     // ---- Placement tools (cable_tools.cpp) ----
     // Splits count into at most N parts of the sizes table offers (table[s]
@@ -600,6 +611,29 @@ public:
     // wizard that serves a building this run's choices do not, or empty.
     AnsiString OutletPlace(const TCella& outlet) const;
     AnsiString ServingChoice() const;
+
+    // ---- The choice that serves (serving_choice.cpp) ----
+    // A refusal of the building with the run's choices, its figures kept and
+    // its advice replaced: the choices of the wizard that design the building
+    // (the one it named first when that does), found by designing it with
+    // them aside from the window; or, when none does, what the person could
+    // change. A refusal that names no limit of the choices comes back as it
+    // was. Each design tried, and the list after them, start from the
+    // components as chosen.
+    // The chosen components as a library entry holds them (a run sets some
+    // of them, the filters' outputs among them), and the list made again
+    // from them.
+    struct TComponentRecord {
+        int32_t TypeCode, Inputs, ThroughOutputs, TapOutputs;
+        uint8_t Described;
+        std::string Bytes;
+    };
+    using TComponentRecords = std::vector<TComponentRecord>;
+    TComponentRecords RecordComponents() const;
+    void RestoreComponents(const TComponentRecords& records);
+    AnsiString WithServingChoice(const AnsiString& refusal, const TComponentRecords& chosen);
+    // Where a run sends its messages: a list that holds them, or none.
+    TListBox* HeldMessages = nullptr;
 
     // ==== The engine's state, by stage of a run ====
     // The owners keep their order of declaration: the settings and the

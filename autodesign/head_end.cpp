@@ -335,7 +335,7 @@ bool TCreaAuto::BuildHeadEnd() {
     Report("Non è possibile realizzare la centrale di testa terrestre. La rete richiede in testa " + f[0] +
            " dBµV: i finali della serie " + family->Series + " ne danno al più " + f[1] + " con i " +
            IntToStr(channels) + " canali che portano, i filtri da soli con il segnale delle antenne " + f[2] +
-           ". Ricevere meno canali, o distribuire gli appartamenti su più scale.");
+           ".");
     return false;
 }
 

@@ -371,6 +371,64 @@ void CollectNetworkChannels(const TProgetto& project, TListaCanali& needed) {
         if (TCella* next = first->OutputCell[o]) next->WalkDownstream(&needed, first->OutputPort[o], stamp);
 }
 
+// The window the options give a channel at the outlets, by its kind.
+double OutletLeast(const TCanale& c) {
+    const int32_t band = std::clamp(c.band, 0, BandSlots - 1);
+    return double(Opzioni->limits[band][c.signalType == SignalDigital ? LimitSigMinDig : LimitSigMin]);
+}
+double OutletMost(const TCanale& c) {
+    const int32_t band = std::clamp(c.band, 0, BandSlots - 1);
+    return double(Opzioni->limits[band][c.signalType == SignalDigital ? LimitSigMaxDig : LimitSigMax]);
+}
+
+// One margin sets every filter alike, so that the channel the cables take
+// least from reaches its nearest outlets at their greatest signal; a cable
+// loses more at the top of a band than at the bottom, and the channels up
+// there reach the farthest outlets lower. Each filter sets its own channel:
+// one left short of the outlets' least signal comes up by what it misses, as
+// far as its nearest outlets keep under their greatest and every final that
+// carries it under its rating less the derating for the channels it carries.
+// In hundredths of a dB, the levels staying inside their limits once stored
+// as floats. True when a filter moved.
+bool RaiseShortChannels(const TProgetto& project, TCella* anchor) {
+    if (!Opzioni) return false;
+    TListaCanali reached;
+    CollectNetworkChannels(project, reached);
+    // What a final still takes of a channel below its derated rating.
+    auto finalsRoom = [anchor](const TCanale& own) {
+        double room = StartMargin;
+        for (TCella* final = anchor; final; final = final->NextCell) {
+            if (final->TypeCode != CodeAmplificatoreAt || final->Attenuation->Rank() != 3 ||
+                AutoMixOwnOutput >= static_cast<int32_t>(final->ChannelLists.size()))
+                continue;
+            const TListaCanali* leaving = final->ChannelLists[AutoMixOwnOutput].get();
+            const TCanale* out = leaving ? leaving->FindByFrequency(own) : nullptr;
+            const float rated =
+                out ? RatedOutput(*final, std::clamp(out->band, 0, BandSlots - 1)) : LevelNone;
+            if (rated <= LevelNone) continue;
+            room = std::min(room,
+                            double(rated) - TListaCanali::OverloadDerating(leaving->Count()) - out->levelMax);
+        }
+        return room;
+    };
+    bool moved = false;
+    for (TCella* cell = anchor; cell; cell = cell->NextCell) {
+        const TModuloFiltro* m = TerrestrialModule(*cell);
+        const TCanale* own = m ? OwnChannel(*cell, *m) : nullptr;
+        const TCanale* at = own ? reached.FindByFrequency(*own) : nullptr;
+        if (!at) continue;
+        const double missing = std::ceil((OutletLeast(*at) - at->levelMin) * 100.0) / 100.0;
+        const double room =
+            std::floor(std::min(OutletMost(*at) - at->levelMax, finalsRoom(*own)) * 100.0) / 100.0;
+        const double setting = std::max(0.0f, m->stage->Get2(0, 0));
+        const double raise = std::min({missing, room, setting});
+        if (!(missing > 0.0) || !(raise > 0.0)) continue;
+        m->stage->Set2(0, 0, static_cast<float>(setting - raise));
+        moved = true;
+    }
+    return moved;
+}
+
 // How far a channel reaching the outlets stands above the options' highest
 // signal of its band (0 when it does not).
 double Excess(const TCanale& need, const TOpzioni* options) {
@@ -427,6 +485,7 @@ void TCreaAuto::AdjustHeadEndLevels() {
         m->stage->Set2(0, 0, static_cast<float>(setting));
     }
     Project->RunChannelPass(0);
+    if (RaiseShortChannels(*Project, anchor)) Project->RunChannelPass(0);
     // A final fed by another (the split finals behind the satellite head
     // end's) hears what the one before it left: each is trimmed on a pass
     // run after the one upstream moved.

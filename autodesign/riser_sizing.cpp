@@ -13,6 +13,7 @@
 #include "cells/cables.h"
 #include "cells/cell.h"
 #include "cells/pass_flags.h"
+#include "core/channel_list.h"
 #include "core/globals.h"
 #include "core/levels.h"
 #include "core/libraries.h"
@@ -433,6 +434,17 @@ bool TCreaAuto::StaircaseGateOpen(int32_t S, int32_t n) const {
     }
 }
 
+float TCreaAuto::FloorGroupLevelTer() const {
+    const int32_t e = FloorAmplifierGroup(LineCount[1]);
+    float best = LevelNone;
+    for (const TCella* cell = Components->head; e > 0 && cell; cell = cell->NextInList)
+        if ((cell->TypeCode == CodeAmplificatore || cell->TypeCode == CodeAmplificatoreRegolato) &&
+            (cell->Positions[0] & PositionLine) && cell->Inputs == e)
+            best = std::max(best, cell->Attenuation->Get3(0, AmpMaxOutput, BandSlotTer));
+    if (!IsRealLevel(best)) return LevelNone;
+    return static_cast<float>(double(best) - TListaCanali::OverloadDerating(AntennaChannelCount));
+}
+
 bool TCreaAuto::ChooseStaircaseSwitches(int32_t s) {
     if (!MultiswitchStaircase) return true;
     const TScala& sc = Settings->Building->Staircases[s];
@@ -498,6 +510,12 @@ bool TCreaAuto::ChooseStaircaseSwitches(int32_t s) {
             // amplifier group below it: the group's gain is no imbalance of
             // the floors it feeds from, which would otherwise each take a
             // group of their own. Its levels are those of the whole riser.
+            //
+            // A group carries the terrestrial channels beside the satellite
+            // lines and gives the less the more channels it carries: the
+            // floors down to the last group that ask more than that at their
+            // head are in trouble too.
+            const float groupTer = FloorGroupLevelTer();
             int32_t lastGroup = -1;
             for (int32_t j = 1; j <= top; ++j) {
                 TCella* first = RiserEntry(s, j, 1, 0);
@@ -513,6 +531,10 @@ bool TCreaAuto::ChooseStaircaseSwitches(int32_t s) {
                 bool trouble =
                     (TerOnMultiswitch && Unbalanced(first, BandSlotTer, Settings->APMaxSbilSwcTer)) ||
                     Unbalanced(second, BandSlotSat, Settings->APMaxSbilSwcSat);
+                if (TerOnMultiswitch && IsRealLevel(groupTer)) {
+                    FloorGrid[s][top][1]->RunRequiredLevelPass();
+                    if (groupTer < Required(first, BandSlotTer)) trouble = true;
+                }
                 if (lastGroup >= 0) {
                     LinkFloorToAbove(s, lastGroup, 1);
                     if (!choose()) return false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "autodesign/aside_window.h"
 #include "autodesign/engine.h"
 #include "bench_globals.h"
 #include "cells/library_cells.h"
@@ -26,19 +27,7 @@ namespace {
 std::string ProgramFile(const char* name) { return std::string(OV_PROGRAM_DIR) + "/" + name; }
 
 // The main window as a run sees it: one project of its own.
-class BenchWindow : public TDesignWindow {
-public:
-    BenchWindow() { project.Reset(true); }
-    TProgetto* CurrentProject() override { return &project; }
-    void ResetProject(bool withAnchors) override { project.Reset(withAnchors); }
-    void ShowProject(TProgetto*) override {}
-    void AfterLoad() override {}
-    void ShowProgress(int32_t) override {}
-    void HideProgress() override {}
-    TProgressBar* ProgressBar() override { return nullptr; }
-    void ProcessMessages() override {}
-    TProgetto project{nullptr};
-};
+using BenchWindow = TAsideDesignWindow;
 
 // The default library registered and every article in the engine's list,
 // the cables of "Default.sel", two antennas with five channels.

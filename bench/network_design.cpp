@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "autodesign/aside_window.h"
 #include "autodesign/engine.h"
 #include "bench_globals.h"
 #include "cells/cell.h"
@@ -68,18 +69,9 @@ private:
 };
 
 // The main window as a run sees it: one project, shown when done.
-class Window : public TDesignWindow {
+class Window : public TAsideDesignWindow {
 public:
-    Window() { project.Reset(true); }
-    TProgetto* CurrentProject() override { return &project; }
-    void ResetProject(bool withAnchors) override { project.Reset(withAnchors); }
     void ShowProject(TProgetto* p) override { shown = p; }
-    void AfterLoad() override {}
-    void ShowProgress(int32_t) override {}
-    void HideProgress() override {}
-    TProgressBar* ProgressBar() override { return nullptr; }
-    void ProcessMessages() override {}
-    TProgetto project{nullptr};
     TProgetto* shown = nullptr;
 };
 

@@ -36,15 +36,16 @@ bool PartOfTheTwoCableStaircase(const TSweepCase& c, const std::string& refusal)
            Contains(refusal, "Scegliere \"Multiswitch 4 cavi\".");
 }
 
+struct TSeen {
+    TBuilding building;
+    bool designed;
+    std::string refusal;
+};
+
 // Every building designed with the variant's choices: each one designed and
 // served or refused with its limit named, none by the closing check, and
-// none refused while a larger one is designed.
-void DesignGrid(const TSweepCase& variant, const std::vector<TBuilding>& buildings) {
-    struct TSeen {
-        TBuilding building;
-        bool designed;
-        std::string refusal;
-    };
+// none refused while a larger one is designed. What each gave, in order.
+std::vector<TSeen> DesignGrid(const TSweepCase& variant, const std::vector<TBuilding>& buildings) {
     std::vector<TSeen> seen;
     for (const TBuilding& b : buildings) {
         const TSweepCase c = On(variant, b);
@@ -69,6 +70,78 @@ void DesignGrid(const TSweepCase& variant, const std::vector<TBuilding>& buildin
                           << Name(On(variant, larger.building)) << " is designed";
             break;
         }
+    }
+    return seen;
+}
+
+// The case a refusal's advice leads to: the choices it names ("Scegliere
+// "A" e "B".") clicked over the refused case's, the same building typed.
+// False when it names none, or one the page does not have.
+bool Advised(const TSweepCase& refused, const std::string& refusal, TSweepCase& advised) {
+    const size_t advice = refusal.rfind(" Scegliere \"");
+    if (advice == std::string::npos) return false;
+    advised = refused;
+    for (size_t at = refusal.find('"', advice); at != std::string::npos; at = refusal.find('"', at)) {
+        const size_t end = refusal.find('"', at + 1);
+        if (end == std::string::npos) return false;
+        const std::string name = refusal.substr(at + 1, end - at - 1);
+        at = end + 1;
+        if (name == "Modulare" || name == "Larga banda") {
+            advised.wideband = name == "Larga banda";
+        } else if (name == "Monocavo") {
+            advised.cables = 1, advised.option = Default;
+        } else if (name.starts_with("Multiswitch ") && name.ends_with(" cavi")) {
+            advised.cables = std::stoi(name.substr(12));
+            // From one cable the placement is the page's own.
+            if (refused.cables == 1) advised.option = Default;
+        } else if (name == "Separate" || name == "Unite") {
+            advised.separate = name == "Separate";
+        } else if (name == "Multiswitch lungo scala" || name == "Radiale") {
+            advised.option = name == "Radiale" ? Radial : AlongStaircase;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each refusal names a choice of the wizard that designs the same building,
+// or says that none does; then none of the others a person would try next
+// does either: one cable joint or separate, two and four cables along the
+// staircase, the other terrestrial head end.
+void FollowEachAdvice(const TSweepCase& variant, const std::vector<TSeen>& seen) {
+    for (const TSeen& s : seen) {
+        if (s.designed) continue;
+        const TSweepCase refused = On(variant, s.building);
+        if (Contains(s.refusal, "Nessun'altra scelta della procedura guidata progetta questo edificio")) {
+            std::vector<TSweepCase> others;
+            for (const bool separate : {false, true}) {
+                TSweepCase c = refused;
+                c.cables = 1, c.separate = separate, c.option = Default;
+                others.push_back(c);
+            }
+            for (const int cables : {2, 4}) {
+                TSweepCase c = refused;
+                c.cables = cables, c.option = AlongStaircase;
+                others.push_back(c);
+            }
+            TSweepCase wideband = refused;
+            wideband.wideband = !refused.wideband;
+            others.push_back(wideband);
+            for (const TSweepCase& c : others)
+                if (Name(c) != Name(refused))
+                    EXPECT_FALSE(Design(c).designed) << Name(refused) << " refused saying no choice serves ("
+                                                     << s.refusal << "), but " << Name(c) << " is designed";
+            continue;
+        }
+        TSweepCase advised;
+        if (!Advised(refused, s.refusal, advised)) {
+            ADD_FAILURE() << Name(refused) << " refused naming no choice of the wizard: " << s.refusal;
+            continue;
+        }
+        const TOutcome followed = Design(advised);
+        EXPECT_TRUE(followed.designed) << Name(refused) << " refused (" << s.refusal << "), but "
+                                       << Name(advised) << " is refused too: " << followed.refusal;
     }
 }
 
@@ -250,22 +323,29 @@ INSTANTIATE_TEST_SUITE_P(TallBuildingLoads, WizardDesignTallLoads, ::testing::Va
 // ---- Many channels on every tall building ----
 //
 // Twenty and forty-nine channels on the single cable (the wizard's own
-// choices), and forty and forty-nine on a terrestrial network alone, on
-// every building of the tall grid: each final carries them all, derated for
-// them, so the head end has the least room left for what it loses after its
-// finals. Under the sanitizers the corners of the grid.
+// choices) and along the staircase on two, four and eight cables, and sixty
+// and forty-nine on a terrestrial network alone, on every building of the
+// tall grid (the corners under the sanitizers): each final and each
+// amplifier group carries them all, derated for them, so the head end and
+// the risers have the least room left. The grid's rules, and each refusal's
+// advice followed to a design.
 
 std::vector<TSweepCase> ManyChannelVariants() {
-    return {{TerSat, false, 1, false, Default, 1, 4, 2, 1, Channels21To40},
-            {TerSat, false, 1, false, Default, 1, 4, 2, 1, Channels21To69},
-            {Ter, false, 1, false, Default, 1, 4, 2, 1, Channels21To60},
-            {Ter, false, 1, false, Default, 1, 4, 2, 1, Channels21To69}};
+    std::vector<TSweepCase> variants;
+    for (const TChannelLoad load : {Channels21To40, Channels21To69}) {
+        variants.push_back({TerSat, false, 1, false, Default, 1, 4, 2, 1, load});
+        for (const int cables : {2, 4, 8})
+            variants.push_back({TerSat, false, cables, false, AlongStaircase, 1, 4, 2, 1, load});
+    }
+    for (const TChannelLoad load : {Channels21To60, Channels21To69})
+        variants.push_back({Ter, false, 1, false, Default, 1, 4, 2, 1, load});
+    return variants;
 }
 
 class WizardDesignManyChannels : public ::testing::TestWithParam<TSweepCase> {};
 
-TEST_P(WizardDesignManyChannels, NoClosingCheckRefusalAndNoSmallerBuildingRefused) {
-    DesignGrid(GetParam(), GridBuildings());
+TEST_P(WizardDesignManyChannels, GridRulesHoldAndEachRefusalNamesAChoiceThatDesigns) {
+    FollowEachAdvice(GetParam(), DesignGrid(GetParam(), GridBuildings()));
 }
 
 INSTANTIATE_TEST_SUITE_P(ManyChannels, WizardDesignManyChannels, ::testing::ValuesIn(ManyChannelVariants()),
