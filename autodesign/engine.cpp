@@ -10,6 +10,7 @@
 #include "document/copy_buffer.h"
 #include "document/grid.h"
 #include "document/project.h"
+#include "platform/forms.h"
 #include "platform/stdctrls.h"
 
 TCreaAuto* CreaAuto = nullptr;
@@ -221,14 +222,22 @@ bool TCreaAuto::Run() {
     // The run's message waits for the run to end: a refusal takes the
     // choice that serves, found by designing the building with the others,
     // each from the components as they were chosen (a run sets some of them).
+    // Finding it can take tens of seconds on a tall building: the pointer
+    // says the program is at work until the message comes.
     const TComponentRecords chosen = RecordComponents();
     TListBox held;
     HeldMessages = &held;
+    const TCursor pointer = Screen ? Screen->Cursor.Get() : crDefault;
+    if (Screen) Screen->Cursor = crHourGlass;
     const bool ok = RunOnce();
     HeldMessages = nullptr;
-    if (!Reporter || held.Items->Count() == 0) return ok;
-    const AnsiString first = held.Items->Strings(0);
-    const AnsiString message = ok ? first : WithServingChoice(first, chosen);
+    AnsiString message;
+    if (Reporter && held.Items->Count() > 0) {
+        const AnsiString first = held.Items->Strings(0);
+        message = ok ? first : WithServingChoice(first, chosen);
+    }
+    if (Screen) Screen->Cursor = pointer;
+    if (message.empty()) return ok;
     Reporter->SetTarget(nullptr);
     Reporter->Report(message);
     Reporter->enabled = false;

@@ -226,10 +226,11 @@ bool TCreaAuto::BuildHeadEnd() {
         // of the head end around the amplifier bring to the network.
         if (const double shortfall = TerrestrialMisfit().under; shortfall > LevelTolerance) {
             const std::vector<AnsiString> f = FormatFigures({RequiredLevelTer, RequiredLevelTer - shortfall});
-            Report("Nessun amplificatore a larga banda selezionabile. La rete richiede in testa " + f[0] +
-                   " dBµV, le antenne con il guadagno degli amplificatori e le perdite della centrale ne danno "
-                   "al più " +
-                   f[1] + ". Scegliere \"Modulare\".");
+            Report(
+                "Nessun amplificatore a larga banda selezionabile. La rete richiede in testa " + f[0] +
+                " dBµV, le antenne con il guadagno degli amplificatori e le perdite della centrale ne danno "
+                "al più " +
+                f[1] + ". Scegliere \"Modulare\".");
             return false;
         }
         const AnsiString reason = RegulateWidebandInputs();

@@ -66,8 +66,8 @@ std::vector<TSeen> DesignGrid(const TSweepCase& variant, const std::vector<TBuil
             bool covers = true;
             for (size_t k = 0; k < 4; ++k) covers = covers && larger.building[k] >= refused.building[k];
             if (!covers) continue;
-            ADD_FAILURE() << Name(On(variant, refused.building)) << " refused (" << refused.refusal << ") while "
-                          << Name(On(variant, larger.building)) << " is designed";
+            ADD_FAILURE() << Name(On(variant, refused.building)) << " refused (" << refused.refusal
+                          << ") while " << Name(On(variant, larger.building)) << " is designed";
             break;
         }
     }
