@@ -204,6 +204,9 @@ public:
     // mark, undo history): a run that designs drops it, a refused one puts
     // it back (RunDesign).
     void ResetDesignProject(bool withAnchors);
+    // A refused run's project put back and shown as it was shown; nothing
+    // when the run emptied nothing or the project is back already.
+    void PutBackProject();
     TAutoProgetto* Wizard = nullptr;
     // Libraries (main_form_libraries.cpp): a new empty library, the manager.
     void NuovalibreriaClick(TObject* Sender);
@@ -326,8 +329,6 @@ private:
         AnsiString Page;
     };
     std::unique_ptr<TProjectAside> aside_;
-    // A refused run's project put back and shown as it was shown.
-    void PutBackProject();
     bool splash_ = false;
     bool startWizardPending_ = false;  // the first activation waits for the splash
     // Set while the showing prepares the program: a warning it shows (a

@@ -42,6 +42,7 @@ public:
     }
     void ShowProject(TProgetto* project) override { form_.ShowProject(project); }
     void AfterLoad() override { form_.AfterLoad(); }
+    void Refused() override { form_.PutBackProject(); }
     void ShowProgress(int32_t maximum) override {
         form_.ProgressBar->Max = maximum;
         form_.ProgressBar->Position = 0;

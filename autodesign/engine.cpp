@@ -237,6 +237,7 @@ bool TCreaAuto::Run() {
         message = ok ? first : WithServingChoice(first, chosen);
     }
     if (Screen) Screen->Cursor = pointer;
+    if (!ok && Window) Window->Refused();
     if (message.empty()) return ok;
     Reporter->SetTarget(nullptr);
     Reporter->Report(message);

@@ -158,6 +158,10 @@ public:
     virtual TProgressBar* ProgressBar() = 0;
     // Lets pending window messages run once (the panel paints).
     virtual void ProcessMessages() = 0;
+    // A run refused: called before the refusal is told, so that the message
+    // stands over what the window showed before the run, not over a drawing
+    // the run emptied.
+    virtual void Refused() {}
 };
 
 class TCreaAuto {

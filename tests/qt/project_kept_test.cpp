@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <deque>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -239,6 +240,12 @@ TEST_P(QtRefusedDesign, RefusedDesignKeepsTheProject) {
             if (text.starts_with(RadialRefusal)) return true;
         return false;
     };
+    // Under the refusal the window already shows the project as it was,
+    // never the drawing the run emptied.
+    std::optional<TProjectState> underRefusal;
+    boxes.Seen = [&](const std::string& text) {
+        if (text.starts_with(RadialRefusal)) underRefusal = StateOf(*form);
+    };
     bool closed = false;
     qttest::WhenShown(
         "the wizard after the refusal", [&] { return refused() && qttest::InFront(wizard); },
@@ -255,6 +262,11 @@ TEST_P(QtRefusedDesign, RefusedDesignKeepsTheProject) {
     for (const std::string& question : asked)
         EXPECT_EQ(question, "Salvare le modifiche apportate al progetto?");
 
+    ASSERT_TRUE(underRefusal.has_value());
+    EXPECT_EQ(underRefusal->tabs, before.tabs);
+    EXPECT_EQ(underRefusal->page, before.page);
+    EXPECT_EQ(underRefusal->cells, before.cells);
+    EXPECT_EQ(underRefusal->caption, before.caption);
     ExpectSame(StateOf(*form), before);
     // The window shows it: the page of before, the drawing on its grid.
     if (before.page == PageRete) {

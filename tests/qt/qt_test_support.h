@@ -207,6 +207,7 @@ public:
             QMessageBox* box = BoxInFront();
             if (!box || !box->isVisible()) return;
             Texts.push_back(box->text().toStdString());
+            if (Seen) Seen(Texts.back());
             const bool named = !Answers.empty();
             const std::string wanted = named ? Answers.front() : fallback_;
             if (named) Answers.pop_front();
@@ -226,6 +227,8 @@ public:
     }
     std::deque<std::string> Answers;
     std::vector<std::string> Texts;
+    // Called with each box's text while the box stands, before it is answered.
+    std::function<void(const std::string&)> Seen;
 
 private:
     std::string fallback_;
