@@ -94,12 +94,8 @@ std::set<int32_t> LinesOf(TCella* outlet, const TCella* terminal) {
 }
 
 // The least and greatest signal the options allow at an outlet for a channel.
-double Least(const TCanale& c) {
-    return Opzioni->limits[c.band][c.signalType == SignalDigital ? LimitSigMinDig : LimitSigMin];
-}
-double Most(const TCanale& c) {
-    return Opzioni->limits[c.band][c.signalType == SignalDigital ? LimitSigMaxDig : LimitSigMax];
-}
+double Least(const TCanale& c) { return Opzioni->OutletLeast(c.band, c.signalType == SignalDigital); }
+double Most(const TCanale& c) { return Opzioni->OutletMost(c.band, c.signalType == SignalDigital); }
 
 // What keeps an outlet from working: a channel of its lines, in a band the
 // outlet handles, that does not reach it, or one that reaches it outside the

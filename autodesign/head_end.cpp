@@ -246,7 +246,7 @@ bool TCreaAuto::BuildHeadEnd() {
             return false;
         }
     }
-    // A final amplifier has a gain it cannot regulate away: on a network that
+    // The head end drawn again for a need at its entry, from what stood before it.
     auto again = [&](float ter) {
         TGridData& grid = *Project->HeadEndGrid;
         grid.RemoveCellsIn(TCellRect{0, 0, grid.Rows - 1, grid.Columns - 1}, false, 0);
@@ -258,6 +258,11 @@ bool TCreaAuto::BuildHeadEnd() {
         for (const auto& [cell, table] : regulated) cell->Attenuation->Assign(*table);
         return DesignHeadEnd();
     };
+    // The terrestrial family the head end was drawn with, once drawn.
+    auto chosenFamily = [this]() -> const TFamiglia* {
+        return ChosenFamily[0] >= 0 && ChosenFamily[0] < FamiliesMax ? &FamilyTer[ChosenFamily[0]] : nullptr;
+    };
+    // A final amplifier has a gain it cannot regulate away: on a network that
     // takes less than the filters at their lowest setting and the final at
     // its full regulation give, the outlets of the design would be
     // overdriven. A final also gives less the more channels it carries: with
@@ -272,8 +277,7 @@ bool TCreaAuto::BuildHeadEnd() {
     std::optional<double> shortOfLeast;
     auto settle = [&](float ter) {
         shortOfLeast.reset();
-        const TFamiglia* family =
-            ChosenFamily[0] >= 0 && ChosenFamily[0] < FamiliesMax ? &FamilyTer[ChosenFamily[0]] : nullptr;
+        const TFamiglia* family = chosenFamily();
         if (Settings->Wideband || !family || family->Variant != 0 || family->ModuleLevel < RequiredLevelTer)
             return true;
         const TLevelMisfit withFinals = TerrestrialMisfit();
@@ -326,8 +330,7 @@ bool TCreaAuto::BuildHeadEnd() {
     // No final of the family gives what the network asks with the channels
     // it would carry, and the filters alone, from what the antennas bring,
     // leave the outlets short: no head end of this choice serves.
-    const TFamiglia* family =
-        ChosenFamily[0] >= 0 && ChosenFamily[0] < FamiliesMax ? &FamilyTer[ChosenFamily[0]] : nullptr;
+    const TFamiglia* family = chosenFamily();
     if (!family || !(family->Hmax < requiredTer)) return true;
     const double shortfall = TerrestrialMisfit().under;
     if (!(shortfall > LevelTolerance)) return true;

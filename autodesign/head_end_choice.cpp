@@ -252,9 +252,7 @@ double FinalsCeiling(TCella* anchor, float best, const float* gain) {
 // The lowest level at the outlets a channel may come down to: the
 // options' least signal of its band and kind.
 double OutletMinimum(const TCanale& c) {
-    const int32_t band = std::clamp(c.band, 0, BandSlots - 1);
-    return Opzioni ? double(Opzioni->limits[band][c.signalType == SignalDigital ? LimitSigMinDig : LimitSigMin])
-                   : -double(LimitNoLimit);
+    return Opzioni ? double(Opzioni->OutletLeast(c.band, c.signalType == SignalDigital)) : -double(LimitNoLimit);
 }
 
 // What the filters' range could not take off a final's output comes off the
@@ -371,16 +369,6 @@ void CollectNetworkChannels(const TProgetto& project, TListaCanali& needed) {
         if (TCella* next = first->OutputCell[o]) next->WalkDownstream(&needed, first->OutputPort[o], stamp);
 }
 
-// The window the options give a channel at the outlets, by its kind.
-double OutletLeast(const TCanale& c) {
-    const int32_t band = std::clamp(c.band, 0, BandSlots - 1);
-    return double(Opzioni->limits[band][c.signalType == SignalDigital ? LimitSigMinDig : LimitSigMin]);
-}
-double OutletMost(const TCanale& c) {
-    const int32_t band = std::clamp(c.band, 0, BandSlots - 1);
-    return double(Opzioni->limits[band][c.signalType == SignalDigital ? LimitSigMaxDig : LimitSigMax]);
-}
-
 // One margin sets every filter alike, so that the channel the cables take
 // least from reaches its nearest outlets at their greatest signal; a cable
 // loses more at the top of a band than at the bottom, and the channels up
@@ -417,9 +405,9 @@ bool RaiseShortChannels(const TProgetto& project, TCella* anchor) {
         const TCanale* own = m ? OwnChannel(*cell, *m) : nullptr;
         const TCanale* at = own ? reached.FindByFrequency(*own) : nullptr;
         if (!at) continue;
-        const double missing = std::ceil((OutletLeast(*at) - at->levelMin) * 100.0) / 100.0;
-        const double room =
-            std::floor(std::min(OutletMost(*at) - at->levelMax, finalsRoom(*own)) * 100.0) / 100.0;
+        const double most = Opzioni->OutletMost(at->band, at->signalType == SignalDigital);
+        const double missing = std::ceil((OutletMinimum(*at) - at->levelMin) * 100.0) / 100.0;
+        const double room = std::floor(std::min(most - at->levelMax, finalsRoom(*own)) * 100.0) / 100.0;
         const double setting = std::max(0.0f, m->stage->Get2(0, 0));
         const double raise = std::min({missing, room, setting});
         if (!(missing > 0.0) || !(raise > 0.0)) continue;

@@ -1,5 +1,6 @@
 #include "core/options.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -388,6 +389,14 @@ double TOpzioni::ConvertAmount(float amount, int from, int to) const {
 
 float TOpzioni::ConvertPrice(float amount, int from, int to) const {
     return static_cast<float>(ConvertAmount(amount, from, to));
+}
+
+float TOpzioni::OutletLeast(int32_t band, bool digital) const {
+    return limits[std::clamp(band, 0, BandSlots - 1)][digital ? LimitSigMinDig : LimitSigMin];
+}
+
+float TOpzioni::OutletMost(int32_t band, bool digital) const {
+    return limits[std::clamp(band, 0, BandSlots - 1)][digital ? LimitSigMaxDig : LimitSigMax];
 }
 
 void TOpzioni::FillMainCurrencies(TStringList& list) {

@@ -78,6 +78,10 @@ public:
     // the caller sees it before the float of a price keeps it.
     double ConvertAmount(float amount, int from, int to) const;
     static void FillMainCurrencies(TStringList& list);  // "Lire", "Euro"
+    // The window a channel of the band (clamped to the table) and kind must
+    // reach the outlets within: the least and the greatest signal.
+    float OutletLeast(int32_t band, bool digital) const;
+    float OutletMost(int32_t band, bool digital) const;
 
     // Equal when every field is, the store and the library list included.
     bool operator==(const TOpzioni& other) const = default;
