@@ -11,6 +11,7 @@
 #include "cells/factory.h"
 #include "cells/record.h"
 #include "core/libraries.h"
+#include "core/reporter.h"
 #include "document/design_settings.h"
 #include "document/project.h"
 #include "platform/classes.h"
@@ -77,12 +78,7 @@ std::vector<AnsiString> Differences(const TOpzProgetto& o, const TWizardChoice& 
 }
 
 // " Scegliere "A", "B" e "C"."
-AnsiString Advice(const std::vector<AnsiString>& names) {
-    AnsiString text = " Scegliere ";
-    for (size_t i = 0; i < names.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == names.size() ? " e " : ", ") + ("\"" + names[i] + "\"");
-    return text + ".";
-}
+AnsiString Advice(const std::vector<AnsiString>& names) { return " Scegliere " + QuotedNames(names) + "."; }
 
 // The choice a refusal's advice names, applied to the run's: none when it
 // names none, or a caption the page does not have.

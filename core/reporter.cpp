@@ -18,3 +18,12 @@ void TGestoreErrori::Report(const AnsiString& text) {
         Application->MessageBox(text, ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
     if (reportOnce) enabled = false;
 }
+
+AnsiString QuotedNames(const std::vector<AnsiString>& names) {
+    AnsiString joined;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) joined += i + 1 == names.size() ? " e " : ", ";
+        joined += "\"" + names[i] + "\"";
+    }
+    return joined;
+}

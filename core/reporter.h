@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/sysutils.h"
 
@@ -73,3 +74,6 @@ private:
     TGestoreErrori* reporter_;
     bool saved_ = false;
 };
+
+// Names in double quotes, joined by ", " and a last " e ", as messages list them.
+AnsiString QuotedNames(const std::vector<AnsiString>& names);

@@ -84,15 +84,6 @@ AnsiString TInfoStampaCalcoli::Refusal() const {
         OutletTablesWithoutOutlets({CMinMaxPrese, CSepPrese, CCanaliPrese}, CTutte->Checked, LPrese));
 }
 
-AnsiString QuotedNames(const std::vector<AnsiString>& names) {
-    AnsiString joined;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) joined += i + 1 == names.size() ? " e " : ", ";
-        joined += "\"" + names[i] + "\"";
-    }
-    return joined;
-}
-
 std::vector<AnsiString> OutletTablesWithoutOutlets(std::initializer_list<const TCheckBox*> tables, bool all,
                                                    const TListBox* list) {
     std::vector<AnsiString> named;

@@ -9,8 +9,6 @@
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
 
-// Names in double quotes, joined by ", " and a last " e ".
-AnsiString QuotedNames(const std::vector<AnsiString>& names);
 // The captions of the ticked outlet tables that the outlet choice leaves
 // without a row: "Alcune" chosen with no outlet picked in the list.
 std::vector<AnsiString> OutletTablesWithoutOutlets(std::initializer_list<const TCheckBox*> tables, bool all,
