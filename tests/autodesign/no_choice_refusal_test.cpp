@@ -53,25 +53,26 @@ TEST(NoChoiceRemediesApply, LargestBuildingOnTerrestrialWidebandNamesTheModularH
     EXPECT_FALSE(Contains(r, MoreStaircases)) << r;
 }
 
-// Buildings of one staircase with their head end 1 km away.
-TEST(NoChoiceRemediesApply, OneFloorLeavesOutFewerFloors) {
-    const TSweepCase c{Ter, false, 1, false, Default, 1, 1, 1, 1, Channels21To69, 1000};
-    const TOutcome out = Design(c);
-    ASSERT_FALSE(out.designed) << Name(c);
-    const std::string& r = out.refusal;
-    EXPECT_TRUE(Contains(r, NoneServes)) << r;
-    EXPECT_TRUE(r.ends_with(std::string(" Si possono ") + FewerChannels + " o " + MoreStaircases + ".")) << r;
-    EXPECT_FALSE(Contains(r, "meno piani")) << r;
-}
-
-TEST(NoChoiceRemediesApply, OneChannelLeavesOutFewerChannels) {
-    const TSweepCase c{Ter, true, 1, false, Default, 1, 4, 1, 1, Channel21, 1000};
-    const TOutcome out = Design(c);
-    ASSERT_FALSE(out.designed) << Name(c);
-    const std::string& r = out.refusal;
-    EXPECT_TRUE(Contains(r, NoneServes)) << r;
-    EXPECT_TRUE(r.ends_with(std::string(" Si possono ") + FewerFloors + " o " + MoreStaircases + ".")) << r;
-    EXPECT_FALSE(Contains(r, "meno canali")) << r;
+// Buildings of one staircase with their head end 1 km away: one floor, and
+// one channel; each refusal leaves out the change that cannot be made.
+TEST(NoChoiceRemediesApply, OneFloorOrOneChannelLeavesItsRemedyOut) {
+    const struct {
+        TSweepCase building;
+        std::string remedies, leftOut;
+    } cases[] = {
+        {{Ter, false, 1, false, Default, 1, 1, 1, 1, Channels21To69, 1000},
+         std::string(" Si possono ") + FewerChannels + " o " + MoreStaircases + ".", "meno piani"},
+        {{Ter, true, 1, false, Default, 1, 4, 1, 1, Channel21, 1000},
+         std::string(" Si possono ") + FewerFloors + " o " + MoreStaircases + ".", "meno canali"},
+    };
+    for (const auto& c : cases) {
+        const TOutcome out = Design(c.building);
+        ASSERT_FALSE(out.designed) << Name(c.building);
+        const std::string& r = out.refusal;
+        EXPECT_TRUE(Contains(r, NoneServes)) << r;
+        EXPECT_TRUE(r.ends_with(c.remedies)) << r;
+        EXPECT_FALSE(Contains(r, c.leftOut)) << r;
+    }
 }
 
 }  // namespace
