@@ -623,8 +623,9 @@ public:
     // A refusal of the building with the run's choices, its figures kept and
     // its advice replaced: the choices of the wizard that design the building
     // (the one it named first when that does), found by designing it with
-    // them aside from the window; or, when none does, what the person could
-    // change. A refusal that names no limit of the choices comes back as it
+    // them aside from the window; or, when none does, the one that came
+    // nearest (by RefusalGap) with its figures, and what the person can
+    // still change on the wizard's pages for that building. A refusal that names no limit of the choices comes back as it
     // was. Each design tried, and the list after them, start from the
     // components as chosen.
     // The chosen components as a library entry holds them (a run sets some

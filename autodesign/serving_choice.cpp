@@ -1,7 +1,8 @@
 // The choice that serves: a building refused with the choices of the wizard
 // is designed again, aside from the window, with the others the person could
 // click, and the refusal names the first that designs it; or says that none
-// does and what the person could change instead.
+// does, names the one that came nearest with its figures, and says what the
+// person can still change on the pages for that building.
 #include <algorithm>
 #include <optional>
 #include <vector>
