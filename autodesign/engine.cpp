@@ -68,6 +68,7 @@ void TCreaAuto::Reset() {
     AntennaCount = AntennaChannelCount = FirstUhfAntenna = 0;
     coverageModule_ = nullptr;
     MixedAntenna = 0;
+    RefusalGap.reset();
     // Segments are never left pointing at a grid that went.
     CableTemplate->Owner = nullptr;
 
@@ -144,6 +145,14 @@ bool TCreaAuto::CheckBuildingLimits() {
 
 void TCreaAuto::Report(const AnsiString& text) {
     if (Reporter) Reporter->Report(text);
+}
+
+void TCreaAuto::Report(const AnsiString& text, const AnsiString& figures, double gap) {
+    // The measure goes with the message that goes out first.
+    const bool first = Reporter && Reporter->enabled && !RefusalGap &&
+                       !(HeldMessages && HeldMessages->Items->Count() > 0);
+    if (first) RefusalGap = TRefusalGap{gap, figures};
+    Report(text);
 }
 
 bool TCreaAuto::BuildNetwork() { return DesignNetwork(); }

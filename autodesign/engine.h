@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -596,8 +597,10 @@ public:
     bool DesignStands();
     // The levels the outlets of a riser piece ask for at its entry (floor
     // block floor of kind k), each limit on its own, said with where the
-    // piece starts: the figures of a refusal for levels too far apart.
-    AnsiString LevelsApartFigures(int32_t s, int32_t floor, int k, const TCella* entry, int32_t band);
+    // piece starts: the figures of a refusal for levels too far apart; gap
+    // receives how far apart they are (dB), when the figures are given.
+    AnsiString LevelsApartFigures(int32_t s, int32_t floor, int k, const TCella* entry, int32_t band,
+                                  double* gap = nullptr);
     // The first active of the head end (or of the network) that a channel
     // pass finds driven above its rating (derated for the channels it
     // carries), said with the article, the channel and the level against the
@@ -620,8 +623,9 @@ public:
     // A refusal of the building with the run's choices, its figures kept and
     // its advice replaced: the choices of the wizard that design the building
     // (the one it named first when that does), found by designing it with
-    // them aside from the window; or, when none does, what the person could
-    // change. A refusal that names no limit of the choices comes back as it
+    // them aside from the window; or, when none does, the one that came
+    // nearest (by RefusalGap) with its figures, and what the person can
+    // still change on the wizard's pages for that building. A refusal that names no limit of the choices comes back as it
     // was. Each design tried, and the list after them, start from the
     // components as chosen.
     // The chosen components as a library entry holds them (a run sets some
@@ -638,6 +642,15 @@ public:
     AnsiString WithServingChoice(const AnsiString& refusal, const TComponentRecords& chosen);
     // Where a run sends its messages: a list that holds them, or none.
     TListBox* HeldMessages = nullptr;
+    // How far the refused design of the last run stood from working, in dB,
+    // when its message measures it (a level asked against the most there
+    // is), with that message's sentence of figures. Only the first message
+    // of a run counts: it is the one shown.
+    struct TRefusalGap {
+        double Db = 0.0;
+        AnsiString Figures;
+    };
+    std::optional<TRefusalGap> RefusalGap;
 
     // ==== The engine's state, by stage of a run ====
     // The owners keep their order of declaration: the settings and the
@@ -831,6 +844,9 @@ public:
 private:
     // One message of the run through the reporter (dropped without one).
     void Report(const AnsiString& text);
+    // The same for a refusal that measures how far the design stood from
+    // working: gap dB, told by its sentence of figures.
+    void Report(const AnsiString& text, const AnsiString& figures, double gap);
     // Cells of the apartments: a new cell, a clone of a prototype, a termination.
     static bool PlaceNew(TGridData* grid, std::unique_ptr<TCella> cell);
     static bool PlaceClone(TGridData* grid, TCella* prototype, int32_t column, int32_t row,

@@ -226,11 +226,13 @@ bool TCreaAuto::BuildHeadEnd() {
         // of the head end around the amplifier bring to the network.
         if (const double shortfall = TerrestrialMisfit().under; shortfall > LevelTolerance) {
             const std::vector<AnsiString> f = FormatFigures({RequiredLevelTer, RequiredLevelTer - shortfall});
-            Report(
-                "Nessun amplificatore a larga banda selezionabile. La rete richiede in testa " + f[0] +
+            const AnsiString figures =
+                "La rete richiede in testa " + f[0] +
                 " dBµV, le antenne con il guadagno degli amplificatori e le perdite della centrale ne danno "
                 "al più " +
-                f[1] + ". Scegliere \"Modulare\".");
+                f[1] + ".";
+            Report("Nessun amplificatore a larga banda selezionabile. " + figures + " Scegliere \"Modulare\".",
+                   figures, shortfall);
             return false;
         }
         const AnsiString reason = RegulateWidebandInputs();
@@ -336,10 +338,12 @@ bool TCreaAuto::BuildHeadEnd() {
     if (!(shortfall > LevelTolerance)) return true;
     const int32_t channels = Settings->APUsaCanAntMod ? AntennaChannelCount : Settings->APNumCanaliTer;
     const std::vector<AnsiString> f = FormatFigures({requiredTer, family->Hmax, requiredTer - shortfall});
-    Report("Non è possibile realizzare la centrale di testa terrestre. La rete richiede in testa " + f[0] +
-           " dBµV: i finali della serie " + family->Series + " ne danno al più " + f[1] + " con i " +
-           IntToStr(channels) + " canali che portano, i filtri da soli con il segnale delle antenne " + f[2] +
-           ".");
+    const AnsiString figures = "La rete richiede in testa " + f[0] + " dBµV: i finali della serie " +
+                               family->Series + " ne danno al più " + f[1] + " con i " + IntToStr(channels) +
+                               " canali che portano, i filtri da soli con il segnale delle antenne " + f[2] + ".";
+    // The nearer of the two ways the head end misses.
+    const double gap = double(requiredTer) - std::max(double(family->Hmax), double(requiredTer) - shortfall);
+    Report("Non è possibile realizzare la centrale di testa terrestre. " + figures, figures, gap);
     return false;
 }
 

@@ -154,11 +154,15 @@ bool TCreaAuto::SelectLnb(int32_t column, int32_t row, TGridData* grid, int32_t 
         for (TCella* c = count ? Components->head : nullptr; c; c = c->NextInList)
             if (usable(*c) && c->ThroughOutputs == count)
                 most = std::max(most, c->Attenuation->Get3(0, SatLevelColumn, BandSlotSat));
-        if (IsRealLevel(most))
-            text += " Le linee multiswitch richiedono in testa " + FormatFloat("0.0", RequiredLevelSat) +
-                    " dBµV, gli LNB scelti da " + IntToStr(count) + " uscite ne danno al più " +
-                    FormatFloat("0.0", most) + ". Scegliere \"Multiswitch 4 cavi\" e \"Multiswitch lungo scala\".";
-        Reporter->Report(text);
+        if (!IsRealLevel(most)) {
+            Report(text);
+            return false;
+        }
+        const AnsiString figures = "Le linee multiswitch richiedono in testa " +
+                                   FormatFloat("0.0", RequiredLevelSat) + " dBµV, gli LNB scelti da " +
+                                   IntToStr(count) + " uscite ne danno al più " + FormatFloat("0.0", most) + ".";
+        Report(text + " " + figures + " Scegliere \"Multiswitch 4 cavi\" e \"Multiswitch lungo scala\".", figures,
+               double(RequiredLevelSat) - double(most));
         return false;
     }
 

@@ -113,19 +113,26 @@ bool TCreaAuto::SelectWidebandAmplifier(int32_t, int32_t, TGridData* grid) {
         bestInputs = inputs;
     }
     if (!best) {
-        AnsiString reason;
+        AnsiString figures;
+        double gap = 0.0;
         if (mostOutput > NoMargin && double(need) > mostOutput) {
             const std::vector<AnsiString> f = FormatFigures({need, mostOutput});
-            reason = " La rete richiede in testa " + f[0] +
-                     " dBµV, più di quanto danno gli amplificatori con i loro canali (" + f[1] + " dBµV).";
+            figures = "La rete richiede in testa " + f[0] +
+                      " dBµV, più di quanto danno gli amplificatori con i loro canali (" + f[1] + " dBµV).";
+            gap = double(need) - mostOutput;
         } else if (mostReach > NoMargin) {
             const std::vector<AnsiString> f = FormatFigures({need, mostReach});
-            reason = " La rete richiede in testa " + f[0] +
-                     " dBµV, le antenne con il guadagno degli amplificatori ne danno al più " + f[1] + ".";
+            figures = "La rete richiede in testa " + f[0] +
+                      " dBµV, le antenne con il guadagno degli amplificatori ne danno al più " + f[1] + ".";
+            gap = double(need) - mostReach;
         }
-        // The modular head end sets each channel on its own from its filters.
-        if (!reason.empty()) reason += " Scegliere \"Modulare\".";
-        Reporter->Report("Nessun amplificatore a larga banda selezionabile." + reason);
+        const AnsiString refusal = "Nessun amplificatore a larga banda selezionabile.";
+        if (figures.empty()) {
+            Report(refusal);
+        } else {
+            // The modular head end sets each channel on its own from its filters.
+            Report(refusal + " " + figures + " Scegliere \"Modulare\".", figures, gap);
+        }
         return false;
     }
 

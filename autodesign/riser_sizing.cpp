@@ -99,11 +99,13 @@ AnsiString PieceName(int32_t s, int32_t floor, bool top) {
 
 }  // namespace
 
-AnsiString TCreaAuto::LevelsApartFigures(int32_t s, int32_t floor, int k, const TCella* entry, int32_t band) {
+AnsiString TCreaAuto::LevelsApartFigures(int32_t s, int32_t floor, int k, const TCella* entry, int32_t band,
+                                         double* gap) {
     TGridData* block = floor >= 0 && floor < DesignFloorsMax ? FloorGrid[s][floor][k].get() : nullptr;
     if (!block) return AnsiString();
     const auto [asked, borne] = AskedWindow(*block, entry, band);
     if (!IsRealLevel(asked) || !IsRealLevel(borne)) return AnsiString();
+    if (gap) *gap = double(asked) - double(borne);
     const int32_t top = std::clamp(Settings->Building->Staircases[s].FloorCount, 0, DesignFloorsMax) - 1;
     return " " + PieceName(s, floor, floor == top) + " la presa più lontana chiede almeno " + Dbuv(asked) +
            ", la più vicina ne sopporta al più " + Dbuv(borne) + " (" +
@@ -389,13 +391,19 @@ bool TCreaAuto::TRiserSearch::RecordPieces(std::span<const int32_t> floors, floa
 
 bool TCreaAuto::TRiserSearch::RefuseUnfed() {
     if (apart) {
-        engine.Report(LevelsTooFarApart + engine.LevelsApartFigures(s, apartFloor, k, apartEntry, apartBand));
+        double gap = 0.0;
+        const AnsiString figures = engine.LevelsApartFigures(s, apartFloor, k, apartEntry, apartBand, &gap);
+        if (figures.empty())
+            engine.Report(LevelsTooFarApart);
+        else
+            engine.Report(LevelsTooFarApart + figures, figures.substr(1), gap);
     } else if (worst.margin < 0.0) {
-        engine.Report(SignalTooHigh +
-                      (" " + PieceName(s, worst.floor, worst.floor == top) + " servono " +
-                       Dbuv(worst.available - worst.margin) + (worst.ter ? " (terrestre)" : " (satellite)") +
-                       ", " + (worst.amplified ? "l'amplificatore di linea" : "la centrale di testa") +
-                       " ne porta al più " + Dbuv(worst.available) + "."));
+        const AnsiString figures = PieceName(s, worst.floor, worst.floor == top) + " servono " +
+                                   Dbuv(worst.available - worst.margin) +
+                                   (worst.ter ? " (terrestre)" : " (satellite)") + ", " +
+                                   (worst.amplified ? "l'amplificatore di linea" : "la centrale di testa") +
+                                   " ne porta al più " + Dbuv(worst.available) + ".";
+        engine.Report(SignalTooHigh + (" " + figures), figures, -double(worst.margin));
     } else {
         engine.Report(SignalTooHigh);
     }
@@ -569,21 +577,29 @@ bool TCreaAuto::ChooseStaircaseSwitches(int32_t s) {
         if (apartTer || apartSat) {
             // Two cables take no amplifier group between the floors; with
             // four the groups bring the floors' levels together.
-            Report(LevelsTooFarApart +
-                   LevelsApartFigures(s, top, 1, apartTer ? A : B, apartTer ? BandSlotTer : BandSlotSat) +
-                   (Settings->SatelliteCables < 4 ? AnsiString(" Scegliere \"Multiswitch 4 cavi\".")
-                                                  : AnsiString()));
+            double gap = 0.0;
+            const AnsiString figures =
+                LevelsApartFigures(s, top, 1, apartTer ? A : B, apartTer ? BandSlotTer : BandSlotSat, &gap);
+            const AnsiString text =
+                LevelsTooFarApart + figures +
+                (Settings->SatelliteCables < 4 ? AnsiString(" Scegliere \"Multiswitch 4 cavi\".") : AnsiString());
+            if (figures.empty())
+                Report(text);
+            else
+                Report(text, figures.substr(1), gap);
             return false;
         }
         const bool ter = TerOnMultiswitch && unfed(VT, StaircaseRequiredLevel[s][0]);
         const float asked = StaircaseRequiredLevel[s][ter ? 0 : 1];
-        AnsiString figures;
-        if (IsRealLevel(asked))
-            figures = " " + PieceName(s, top, true) + " servono " + Dbuv(asked) +
-                      (ter ? " (terrestre)" : " (satellite)") + ", " +
-                      (ter ? "la centrale di testa ne porta" : "le linee multiswitch ne portano") +
-                      " al più " + Dbuv(ter ? VT : VS) + ".";
-        Report(SignalTooHigh + figures);
+        if (!IsRealLevel(asked)) {
+            Report(SignalTooHigh);
+            return false;
+        }
+        const AnsiString figures = PieceName(s, top, true) + " servono " + Dbuv(asked) +
+                                   (ter ? " (terrestre)" : " (satellite)") + ", " +
+                                   (ter ? "la centrale di testa ne porta" : "le linee multiswitch ne portano") +
+                                   " al più " + Dbuv(ter ? VT : VS) + ".";
+        Report(SignalTooHigh + (" " + figures), figures, double(asked) - double(ter ? VT : VS));
         return false;
     }
     return true;

@@ -1,8 +1,10 @@
 // The choice that serves: a building refused with the choices of the wizard
 // is designed again, aside from the window, with the others the person could
 // click, and the refusal names the first that designs it; or says that none
-// does and what the person could change instead.
+// does, names the one that came nearest with its figures, and says what the
+// person can still change on the pages for that building.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "autodesign/aside_window.h"
@@ -28,9 +30,7 @@ const char* const AdvisedRefusals[] = {
     "Non è possibile realizzare la centrale di testa terrestre.",
 };
 const char* const AdviceStart = " Scegliere \"";
-const char* const NoChoiceServes =
-    " Nessun'altra scelta della procedura guidata progetta questo edificio: si possono ricevere meno canali, "
-    "servire meno piani con una sola colonna montante o suddividere l'edificio in più scale.";
+const char* const NoChoiceServes = " Nessun'altra scelta della procedura guidata progetta questo edificio";
 
 // The wizard's choices a design rests on, as its page sets them.
 struct TWizardChoice {
@@ -150,6 +150,48 @@ std::vector<TWizardChoice> OtherChoices(const TOpzProgetto& o, const TWizardChoi
     return choices;
 }
 
+// What the person can still change on the wizard's pages for this building
+// and its reception: fewer channels where more than one is received, fewer
+// floors on one riser where a staircase has more than one, more staircases
+// where the building has fewer than the page takes.
+std::vector<AnsiString> Remedies(const TOpzProgetto& o) {
+    int32_t channels = 0;
+    if (o.Terrestrial)
+        for (const TAntennaAutoProg& a : o.Antennas) channels += a.Channels.Count();
+    // The single satellite cable carries the packages' channels, which the
+    // page chooses.
+    const bool packages = o.Satellite && o.SatelliteCables == 1 &&
+                          std::any_of(std::begin(o.Packages), std::end(o.Packages), [](bool p) { return p; });
+    const TPalazzo& building = *o.Building;
+    const int32_t staircases = std::clamp(building.GetStaircaseCount(), 0, DesignStaircasesMax);
+    const bool floors = std::any_of(building.Staircases, building.Staircases + staircases,
+                                    [](const TScala& s) { return s.FloorCount > 1; });
+    std::vector<AnsiString> remedies;
+    if (channels > 1 || packages) remedies.push_back("ricevere meno canali");
+    if (floors) remedies.push_back("servire meno piani con una sola colonna montante");
+    // The building page takes as many staircases as a design holds.
+    if (staircases < DesignStaircasesMax) remedies.push_back("suddividere l'edificio in più scale");
+    return remedies;
+}
+
+// " Si possono a, b o c." (" Si può a." for one), nothing without a remedy.
+AnsiString RemediesSentence(const std::vector<AnsiString>& remedies) {
+    if (remedies.empty()) return AnsiString();
+    AnsiString text = remedies.size() == 1 ? " Si può " : " Si possono ";
+    for (size_t i = 0; i < remedies.size(); ++i) {
+        if (i > 0) text += i + 1 == remedies.size() ? " o " : ", ";
+        text += remedies[i];
+    }
+    return text + ".";
+}
+
+// A gap in dB as the closing sentence says it: to the tenth, or to the
+// hundredth where the tenth would read 0,0.
+AnsiString GapText(double gap) {
+    const AnsiString tenth = FormatFloat("0.0", gap);
+    return tenth == FormatFloat("0.0", 0.0) ? FormatFloat("0.00", gap) : tenth;
+}
+
 // The outlets of each apartment, and how they lie, per kind.
 struct TOutletRows {
     int32_t Outlets[2];
@@ -229,7 +271,12 @@ AnsiString TCreaAuto::WithServingChoice(const AnsiString& refusal, const TCompon
                 }
     };
 
-    // Each choice tried aside, its messages dropped.
+    // Each choice tried aside, its messages dropped; of those refused, the
+    // one that came nearest to working, where the refusals measure it: the
+    // run's own unless another came nearer.
+    const std::optional<TRefusalGap> runGap = RefusalGap;
+    const TWizardChoice* nearest = nullptr;
+    std::optional<TRefusalGap> nearestGap = runGap;
     TDesignWindow* window = Window;
     TAsideDesignWindow trial;
     TListBox dropped;
@@ -246,6 +293,10 @@ AnsiString TCreaAuto::WithServingChoice(const AnsiString& refusal, const TCompon
             serving = &c;
             break;
         }
+        if (RefusalGap && (!nearestGap || RefusalGap->Db < nearestGap->Db)) {
+            nearest = &c;
+            nearestGap = RefusalGap;
+        }
     }
     run.Into(o);
     putOutlets(run);
@@ -259,6 +310,15 @@ AnsiString TCreaAuto::WithServingChoice(const AnsiString& refusal, const TCompon
 
     const size_t advice = refusal.find(AdviceStart);
     const AnsiString figures = advice == AnsiString::npos ? refusal : refusal.substr(0, advice);
-    if (!serving) return figures + NoChoiceServes;
-    return figures + Advice(Differences(o, run, *serving));
+    if (serving) return figures + Advice(Differences(o, run, *serving));
+    // None serves: the nearest, and what the person can still change.
+    AnsiString closing = NoChoiceServes;
+    if (nearest)
+        closing += ". La più vicina è " + QuotedNames(Differences(o, run, *nearest)) + ", a cui mancano " +
+                   GapText(nearestGap->Db) + " dB. " + nearestGap->Figures;
+    else if (nearestGap)
+        closing += " né vi si avvicina di più: a questa mancano " + GapText(nearestGap->Db) + " dB.";
+    else
+        closing += ".";
+    return figures + closing + RemediesSentence(Remedies(o));
 }

@@ -320,6 +320,18 @@ void TDatiPreventivo::TakeLabourFrom(const TDatiPreventivo& earlier) {
     drawnHours_ = earlier.drawnHours_;
 }
 
+bool TDatiPreventivo::PrintsNothing() const {
+    if (Project && Project->EstimateOutOfDate) {
+        TDatiPreventivo built(*this);
+        built.quiet_ = true;
+        built.BuildFromCells();
+        built.Project = nullptr;
+        return built.PrintsNothing();
+    }
+    return std::all_of(rows_.begin(), rows_.end(),
+                       [](const TRigaPreventivo& r) { return r.Code == LabourCode && !(r.Quantity > 0.0f); });
+}
+
 void TDatiPreventivo::NoteDrawnFigures() {
     TDatiPreventivo now(Project);
     now.quiet_ = true;

@@ -76,6 +76,9 @@ public:
     // price until the options' labour cost or currency change. Kept prices
     // follow the estimate into the currency of the build.
     void BuildFromCells();
+    // True when the estimate, built again first if the project says it is
+    // out of date, holds nothing to print: no row but a labour row of no hours.
+    bool PrintsNothing() const;
     // Recomputes the labour hours from every row's minutes; row receives the
     // labour row. Hours typed over the labour row stay while the hours
     // worked out are those they were typed over. Nothing without a "MANOP" row.

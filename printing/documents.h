@@ -139,6 +139,8 @@ struct TPrintContent {
     // A calculation table has something to show: the network holds a
     // component, or the channels' calculation page exists.
     bool CalculationTables = true;
+    // The estimate holds a row besides a labour row of no hours.
+    bool Estimate = true;
 };
 
 // What the print menu's items depend on when the menu opens.

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/reporter.h"
+#include "document/estimate.h"
 #include "document/estimate_amounts.h"
 #include "document/grid.h"
 #include "document/project.h"
@@ -27,8 +28,8 @@ TPrintItemsState PrintItemsState(const TPrintMenuContext& m) {
     s.SelectedArea = (m.SelectedPage == "Rete" || m.SelectedPage == "Testa") &&
                      m.Selection.Left < m.Selection.Right && m.Selection.Top < m.Selection.Bottom &&
                      c.SelectedArea;
-    s.Estimate = m.EstimatePage;
-    s.Specification = m.EstimatePage;
+    s.Estimate = m.EstimatePage && c.Estimate;
+    s.Specification = m.EstimatePage && c.Estimate;
     s.MastReport = m.MastData;
     s.LightningReport = true;
     return s;
@@ -116,6 +117,7 @@ TPrintContent TStampa::Content() const {
     c.SelectedArea = SelectionDrawn(shown, DrawSelection ? DrawSelection() : TCellRect{0, 0, -1, -1});
     c.CalculationTables = (Project && Project->NetworkGrid && Project->NetworkGrid->HasComponents()) ||
                           (FindPage && FindPage("Calcoli canali"));
+    c.Estimate = Project && Project->Estimate && !Project->Estimate->PrintsNothing();
     return c;
 }
 

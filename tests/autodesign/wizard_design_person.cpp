@@ -133,6 +133,7 @@ void DriveWizard(TAutoProgetto& w, const TSweepCase& c) {
     ASSERT_EQ(w.VisiblePage(), WizardBuildingPage);
     Type(w.BuildingEdit[RowStaircases], c.staircases);
     Type(w.BuildingEdit[RowFloors], c.floors);
+    if (c.headEndDistance >= 0) Type(w.BuildingEdit[RowHeadEndDistance], c.headEndDistance);
     Type(w.BuildingEdit[RowApartments], c.flats);
     bool outletRow = false;
     for (const int row : {RowTerrOutlets, RowSatOutlets})
@@ -399,6 +400,7 @@ std::string Name(const TSweepCase& c) {
         case Channels21To25: break;
     }
     s << "_" << c.staircases << "x" << c.floors << "x" << c.flats << "x" << c.outlets;
+    if (c.headEndDistance >= 0) s << "_D" << c.headEndDistance;
     return s.str();
 }
 

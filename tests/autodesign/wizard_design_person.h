@@ -56,10 +56,13 @@ struct TSweepCase {
     TSwitchOption option;
     int staircases, floors, flats, outlets;
     TChannelLoad channels = Channels21To25;
+    // "Distanza centrale - testa scala (m.)" typed; -1 leaves the wizard's own.
+    int headEndDistance = -1;
 };
 
 // The case's name: variant (with the channels when they are not 21 to 25),
-// then staircases x floors x flats x outlets.
+// then staircases x floors x flats x outlets (and the head end's distance
+// when typed).
 std::string Name(const TSweepCase& c);
 // The name without its building.
 std::string VariantName(const TSweepCase& c);

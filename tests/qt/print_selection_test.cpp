@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/estimate_page.h"
 #include "cells/terminations.h"
 #include "designed_project.h"
+#include "document/estimate.h"
+#include "document/estimate_amounts.h"
 #include "printing/calc_print_options.h"
 
 namespace {
@@ -524,6 +527,82 @@ TEST(QtPrintSelection, OutletTablesWithNothingToPrintOneOutletHasNoSeparations) 
 
 // A drawing with nothing on it, moved on to its calculations: every table
 // of "Stampa > Calcoli" would be grey, and so is the item.
+// The designed building with its drawing taken away, in the data step: the
+// estimate holds the labour row alone, of no hours. "Preventivo" and
+// "Capitolato" are grey in the menu "Stampa" and in "Stampa > Selezione",
+// like the other documents that would print nothing; an item added by hand
+// makes them print again.
+TEST(QtPrintSelection, EmptyEstimatePrintsNothing) {
+    ScopedProgram program;
+    TAntenne* form = Designed(program);
+    ASSERT_NE(form, nullptr);
+    NextThroughTheWizard(*form);
+    ASSERT_EQ(form->CurrentProject->Step, 1);
+    TGridData& network = *form->CurrentProject->NetworkGrid;
+    TGridData& headEnd = *form->CurrentProject->HeadEndGrid;
+    network.RemoveCellsIn(TCellRect{1, 0, network.Rows - 1, network.Columns - 1}, false, 0);
+    headEnd.RemoveCellsIn(TCellRect{0, 0, headEnd.Rows - 2, headEnd.Columns - 1}, false, 0);
+    ASSERT_FALSE(network.HasComponents());
+    ASSERT_FALSE(headEnd.HasComponents());
+    NextThroughTheWizard(*form);
+    ASSERT_EQ(form->CurrentProject->Step, 2);
+
+    // What the page shows: the labour row, 0 hours.
+    qttest::ClickTab(*form, "Preventivo");
+    const TDatiPreventivo& estimate = *form->CurrentProject->Estimate;
+    ASSERT_EQ(estimate.Count(), 1);
+    EXPECT_EQ(estimate.Rows()[0].Code, LabourCode);
+    EXPECT_EQ(estimate.Rows()[0].Quantity, 0.0f);
+    EXPECT_TRUE(WindowOf(form)->grab().save(QString::fromStdString(Artefact("empty-estimate-page.png"))));
+
+    auto menuOffers = [&](bool offered) {
+        bool seen = false;
+        WithPrintMenu(*form, [&](QMenu* menu) {
+            seen = true;
+            for (const char* caption : {"&Preventivo", "Capito&lato"}) {
+                QAction* item = MenuItem(menu, caption);
+                ASSERT_NE(item, nullptr) << caption;
+                EXPECT_EQ(item->isEnabled(), offered) << caption;
+            }
+        });
+        EXPECT_TRUE(seen);
+    };
+    auto selectionOffers = [&](bool offered) {
+        form->Printing();
+        TDatiStampa* options = OwnedForm<TDatiStampa>(form);
+        ASSERT_NE(options, nullptr);
+        options->CPreventivo->Checked = true;
+        options->CCapitolato->Checked = true;
+        bool shown = false;
+        WhenInFront(options, [&] {
+            shown = true;
+            for (TCheckBox* box : {options->CPreventivo, options->CCapitolato}) {
+                SCOPED_TRACE(box->Caption.Get());
+                EXPECT_EQ(WidgetOf(box)->isEnabled(), offered);
+                EXPECT_EQ(box->Checked.Get(), offered);
+            }
+            EXPECT_TRUE(WindowOf(options)->grab().save(QString::fromStdString(
+                Artefact(offered ? "print-selection-hand-estimate.png" : "print-selection-empty-estimate.png"))));
+            QTest::mouseClick(WidgetOf(options->BAnnulla), Qt::LeftButton);
+        });
+        form->SSelezione->Click();
+        Settle();
+        EXPECT_TRUE(shown);
+    };
+    menuOffers(false);
+    selectionOffers(false);
+
+    // An item added by hand is something to print.
+    TVoceListino item;
+    item.Code = "SOP-1";
+    item.Article = "Sopralluogo";
+    item.Quantity = "1";
+    item.Price = "50";
+    ASSERT_TRUE(form->EstimatePage->AddEstimateItem(item));
+    menuOffers(true);
+    selectionOffers(true);
+}
+
 TEST(QtPrintSelection, OutletTablesWithNothingToPrintEmptyProjectMenu) {
     ScopedProgram program;
     TAntenne* form = Started(program);
