@@ -104,6 +104,15 @@ void TProgetto::SetModified(int32_t mask) {
     if (mask & ModEstimate) EstimateOutOfDate = true;
 }
 
+std::unique_ptr<TProgetto> TProgetto::AnalysedCopy() const {
+    auto copy = std::make_unique<TProgetto>(nullptr);
+    copy->Step = Step;
+    NetworkGrid->CopyTo(*copy->NetworkGrid);
+    HeadEndGrid->CopyTo(*copy->HeadEndGrid);
+    if (!copy->AnalyseGrids(false)) return nullptr;
+    return copy;
+}
+
 TCellGrid* TProgetto::HeadEndCellGrid() const { return HeadEndGrid; }
 
 TCellGrid* TProgetto::NetworkCellGrid() const { return NetworkGrid; }
