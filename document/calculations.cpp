@@ -77,6 +77,8 @@ bool TProgetto::AnalyseGrids(bool report) {
         HeadEndGrid->FirstOutlet = nullptr;
     }
     NumberCells();
+    NetworkGrid->NoteChainsMade();
+    HeadEndGrid->NoteChainsMade();
     return true;
 }
 

@@ -385,22 +385,28 @@ void TDatiPreventivo::Save(TStream& s, int32_t /*version*/) const {
         // An estimate out of date is written as the next build will make
         // it, with what the person typed over it: on file it is current,
         // so that when read again the typed figures are told from the
-        // drawing's. The build goes over the drawing as it stands, analysed
-        // afresh on a copy: the chains of the open grids date from their
-        // last analysis, and miss the cells drawn or put back since.
-        const std::unique_ptr<TProgetto> drawing = Project->AnalysedCopy();
-        if (drawing && drawing->NetworkGrid->AllCellsDescribed(true) &&
-            drawing->HeadEndGrid->AllCellsDescribed(true)) {
+        // drawing's. The build goes over the drawing as it stands: when
+        // cells have come or gone since the grids' chains were made, they
+        // are made afresh on a copy (the open grids' chains miss the cells
+        // drawn or put back by an undo). A drawing that does not analyse
+        // goes by its chains as they stand: read again, it shows no
+        // estimate until it is mended, and the mending marks the estimate
+        // out of date.
+        std::unique_ptr<TProgetto> copy;
+        if (!Project->ChainsCurrent()) copy = Project->AnalysedCopy();
+        const TProgetto* drawing = Project->ChainsCurrent() ? Project : copy.get();
+        if (!drawing || (drawing->NetworkGrid->AllCellsDescribed(true) &&
+                         drawing->HeadEndGrid->AllCellsDescribed(true))) {
             TDatiPreventivo built(*this);
             built.quiet_ = true;
-            built.Project = drawing.get();
+            if (copy) built.Project = copy.get();
             built.BuildFromCells();
             built.WriteRows(s, built.LabourPosition);
             return;
         }
-        // A drawing that gives no estimate (it does not analyse, or a
-        // component lacks its data): the rows as they stand, out of date,
-        // to be built when the drawing is whole again.
+        // A component lacks its data: the drawing gives no estimate. The
+        // rows as they stand, out of date, built again once every
+        // component is described.
         WriteRows(s, -1);
         return;
     }

@@ -93,6 +93,8 @@ public:
     // by an undo or drawn since the last analysis are on them); null when
     // the drawing does not analyse. Nothing of this project changes.
     std::unique_ptr<TProgetto> AnalysedCopy() const;
+    // Whether both grids' chains are those of the drawing as it stands.
+    bool ChainsCurrent() const;
     // Sequence numbers of both grids with shared counters, network first.
     void NumberCells() override;
     // True when every cell after the network anchor allows the automatic choice.
