@@ -109,7 +109,8 @@ void TProgetto::SetModified(int32_t mask) {
 std::unique_ptr<TProgetto> TProgetto::AnalysedCopy() const {
     auto copy = std::make_unique<TProgetto>(nullptr);
     copy->Step = Step;
-    for (auto [from, to] : {std::pair{NetworkGrid, copy->NetworkGrid}, std::pair{HeadEndGrid, copy->HeadEndGrid}}) {
+    for (auto [from, to] :
+         {std::pair{NetworkGrid, copy->NetworkGrid}, std::pair{HeadEndGrid, copy->HeadEndGrid}}) {
         to->Resize(from->Columns, from->Rows);
         // Each cell once, where it stands, with the cable crossing it; the
         // analysis links them and makes the chains.

@@ -186,9 +186,11 @@ TEST(QtEstimateNotes, EstimateNotesKeptThroughEveryOpening) {
         const char* how;
         std::string file, note;
     };
-    const TOpening openings[] = {
-        {"apri", uno, "Nota Uno"}, {"recente", due, "Nota Due"}, {"stesso", due, "Nota Due"},
-        {"apri-di-nuovo", uno, "Nota Uno"}, {"recente-di-nuovo", due, "Nota Due"}};
+    const TOpening openings[] = {{"apri", uno, "Nota Uno"},
+                                 {"recente", due, "Nota Due"},
+                                 {"stesso", due, "Nota Due"},
+                                 {"apri-di-nuovo", uno, "Nota Uno"},
+                                 {"recente-di-nuovo", due, "Nota Due"}};
     for (const TOpening& o : openings) {
         SCOPED_TRACE(o.how);
         if (std::string(o.how).rfind("apri", 0) == 0)
@@ -279,8 +281,15 @@ void PrintTo(const TDeletionCase& c, std::ostream* out) { *out << c.name; }
 
 const TDeletionCase DeletionCases[] = {
     {"CaviDellaRete", PageRete, "Cavi", "Sei sicuro di volere eliminare le descrizioni di tutti i cavi?", {}},
-    {"PreseDellaRete", PageRete, "Prese", "Sei sicuro di volere eliminare le descrizioni di tutte le prese?", {}},
-    {"TuttiDellaRete", PageRete, "Tutti", "Sei sicuro di volere eliminare le descrizioni di tutti i componenti?",
+    {"PreseDellaRete",
+     PageRete,
+     "Prese",
+     "Sei sicuro di volere eliminare le descrizioni di tutte le prese?",
+     {}},
+    {"TuttiDellaRete",
+     PageRete,
+     "Tutti",
+     "Sei sicuro di volere eliminare le descrizioni di tutti i componenti?",
      {}},
     {"TuttiDellaTesta",
      PageTesta,
