@@ -146,10 +146,19 @@ bool TPaginaPreventivo::IsHandRow(int row) const {
 }
 
 void TPaginaPreventivo::NoteChange(int index) {
+    // Only what the person types is the estimate's: the texts the program
+    // puts into the lines (the estimate's own, or none when the pages go
+    // back to the drawing) leave the notes and the modified mark alone.
     TDatiPreventivo* e = estimate();
-    if (!e) return;
+    if (!e || fillingNotes_) return;
     e->Notes[index] = Cut(Note[index]->Text, EstimateNotesSize);
-    if (!fillingNotes_) project_->Modified = true;
+    project_->Modified = true;
+}
+
+void TPaginaPreventivo::ClearNotes() {
+    fillingNotes_ = true;
+    for (TEdit* note : Note) note->Text = "";
+    fillingNotes_ = false;
 }
 
 void TPaginaPreventivo::BuildEstimate() {

@@ -26,6 +26,9 @@ public:
     void SetProject(TProgetto* project) { project_ = project; }
 
     void BuildEstimate() override;
+    // Empties the three notes lines on the page; the estimate keeps its
+    // notes, shown again by the next build.
+    void ClearNotes();
     void FillEstimateRow();
     void SumEstimate();
     AnsiString ItemRefusal(const TVoceListino& item, TCampoVoce* field = nullptr) const override;

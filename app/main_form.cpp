@@ -370,7 +370,7 @@ void TAntenne::RebuildPages() {
     DrawWindow->LeftCol = std::max(0, (grid->Columns - 1 - DrawWindow->VisibleColCount()) / 2);
     DrawWindow->TopRow = 0;
     Updating = true;
-    for (TEdit* note : EstimatePage->Note) note->Text = "";
+    EstimatePage->ClearNotes();
     Updating = false;
     // A project begun anew: the estimate's cursor on the first row's quantity.
     EstimatePage->PlaceCurrentCell(6, 1);

@@ -430,6 +430,10 @@ void TAntenne::EliminaDescrizioniClick(TObject* Sender) {
         DrawWindow->ClearOutletDescriptions();
     else
         DrawWindow->ClearAllDescriptions();
+    // The pages and the estimate that need every component described go
+    // with the data; the estimate is built again once they are back.
+    UpdateCalculationPages();
+    UpdateEstimatePage();
 }
 
 // ---------------------------------------------------------------- view

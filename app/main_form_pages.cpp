@@ -250,6 +250,12 @@ void TAntenne::UpdateCalculationPages() {
     if (channels) AddPage(PageCalcoliCanali);
     if (network) AddPage(PageCalcoliReteRichiesti);
     if (channels) AddPage(PageCalcoliCanaliRichiesti);
+    // Pages whose grids are no longer described (their data deleted) go,
+    // as they never come for a component added without its data.
+    if (!network)
+        for (const char* page : {PageCalcoliRete, PageCalcoliReteRichiesti}) RemovePage(page);
+    if (!channels)
+        for (const char* page : {PageCalcoliCanali, PageCalcoliCanaliRichiesti}) RemovePage(page);
     // The calculation menu comes with its commands.
     UpdatePrintItems();
     ReportSeparatorText = ReportSeparator();
@@ -260,6 +266,8 @@ void TAntenne::UpdateEstimatePage() {
     if (!project || project->Step == 1) return;
     if (project->NetworkGrid->AllCellsDescribed(true) && project->HeadEndGrid->AllCellsDescribed(true))
         AddPage(PagePreventivo);
+    else
+        RemovePage(PagePreventivo);
     UpdatePrintItems();
 }
 

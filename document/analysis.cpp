@@ -380,6 +380,9 @@ bool TGridData::Analyse(bool report) {
     if (!report && pendingBefore) kept = std::make_unique<TErroreCircuito>(*pendingBefore);
 
     separation_log::LinksChanged();
+    // The chains are made anew: whatever they were, they are not current
+    // until the project's analysis has passed.
+    chainsMadeAt_ = 0;
     BeginAnalysis();
     const bool ok = Analysis(*this, report).Run();
     EndAnalysis();

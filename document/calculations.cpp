@@ -60,23 +60,25 @@ void TGridData::RunRequiredLevelPass() {
 
 // ---- Project level ----
 
-bool TProgetto::AnalyseGrids() {
+bool TProgetto::AnalyseGrids(bool report) {
     if (!NetworkGrid || !HeadEndGrid) return false;
     const bool networkUsed = NetworkGrid->HasComponents();
     const bool headEndUsed = HeadEndGrid->HasComponents();
     if (!networkUsed && headEndUsed) {
         if (NetworkGrid->Anchor) NetworkGrid->Anchor->NextCell = nullptr;
         NetworkGrid->FirstOutlet = nullptr;
-    } else if (!NetworkGrid->Analyse(true)) {
+    } else if (!NetworkGrid->Analyse(report)) {
         return false;
     }
     if (headEndUsed) {
-        if (!HeadEndGrid->Analyse(true)) return false;
+        if (!HeadEndGrid->Analyse(report)) return false;
     } else {
         if (HeadEndGrid->Anchor) HeadEndGrid->Anchor->NextCell = nullptr;
         HeadEndGrid->FirstOutlet = nullptr;
     }
     NumberCells();
+    NetworkGrid->NoteChainsMade();
+    HeadEndGrid->NoteChainsMade();
     return true;
 }
 

@@ -332,6 +332,21 @@ bool TDatiPreventivo::PrintsNothing() const {
                        [](const TRigaPreventivo& r) { return r.Code == LabourCode && !(r.Quantity > 0.0f); });
 }
 
+namespace {
+
+// Whether two rows name the same article as the file keeps them: code,
+// texts and unit, which nobody types over a built row.
+bool SameArticle(const TRigaPreventivo& a, const TRigaPreventivo& b) {
+    auto cut = [](const AnsiString& text, int size) { return text.substr(0, size_t(size - 1)); };
+    return cut(a.Code, EstimateCodeSize) == cut(b.Code, EstimateCodeSize) &&
+           cut(a.Article, EstimateArticleSize) == cut(b.Article, EstimateArticleSize) &&
+           cut(a.Description, EstimateDescriptionSize) == cut(b.Description, EstimateDescriptionSize) &&
+           cut(a.Brand, EstimateBrandSize) == cut(b.Brand, EstimateBrandSize) &&
+           cut(a.Unit, EstimateUnitSize) == cut(b.Unit, EstimateUnitSize);
+}
+
+}  // namespace
+
 void TDatiPreventivo::NoteDrawnFigures() {
     TDatiPreventivo now(Project);
     now.quiet_ = true;
@@ -340,9 +355,22 @@ void TDatiPreventivo::NoteDrawnFigures() {
     drawn_.clear();
     for (const TRigaPreventivo& row : now.rows_) drawn_[row.Code] = row;
     drawnKnown_ = true;
-    if (const auto at = index_.find(LabourCode); at != index_.end())
-        drawnHours_ = static_cast<float>(WorkedHours(&rows_[at->second]));
+    const auto labour = index_.find(LabourCode);
+    if (labour != index_.end()) drawnHours_ = static_cast<float>(WorkedHours(&rows_[labour->second]));
     labourCostSeen_ = std::pair<float, int>{Opzioni ? Opzioni->costM : 0.0f, CurrencyOf(Opzioni)};
+
+    // The rows before the labour are the drawing's: when they are not the
+    // articles the drawing gives now, in its order, or a row added by hand
+    // takes a code the drawing gives, the estimate read is not this
+    // drawing's and is built again when next shown (the figures typed over
+    // it kept as over any built estimate).
+    if (labour == index_.end() || !Project) return;
+    const size_t built = labour->second;
+    const size_t drawnCount = now.rows_.empty() ? 0 : now.rows_.size() - 1;  // the labour last
+    bool same = built == drawnCount;
+    for (size_t i = 0; same && i < built; ++i) same = SameArticle(rows_[i], now.rows_[i]);
+    for (size_t i = built + 1; same && i < rows_.size(); ++i) same = !now.HasRow(rows_[i].Code);
+    if (!same) Project->EstimateOutOfDate = true;
 }
 
 void TDatiPreventivo::ForgetDrawnFigures() {
@@ -365,14 +393,33 @@ void TDatiPreventivo::ConvertPrices(int to) {
 }
 
 void TDatiPreventivo::Save(TStream& s, int32_t /*version*/) const {
-    // An estimate out of date is written as the next build will make it,
-    // with what the person typed over it: on file it is current, so that
-    // when read again the typed figures are told from the drawing's.
     if (Project && Project->EstimateOutOfDate && Count() > 0) {
-        TDatiPreventivo built(*this);
-        built.quiet_ = true;
-        built.BuildFromCells();
-        built.WriteRows(s, built.LabourPosition);
+        // An estimate out of date is written as the next build will make
+        // it, with what the person typed over it: on file it is current,
+        // so that when read again the typed figures are told from the
+        // drawing's. The build goes over the drawing as it stands: when
+        // cells have come or gone since the grids' chains were made, they
+        // are made afresh on a copy (the open grids' chains miss the cells
+        // drawn or put back by an undo). A drawing that does not analyse
+        // goes by its chains as they stand: read again, it shows no
+        // estimate until it is mended, and the mending marks the estimate
+        // out of date.
+        std::unique_ptr<TProgetto> copy;
+        if (!Project->ChainsCurrent()) copy = Project->AnalysedCopy();
+        const TProgetto* drawing = Project->ChainsCurrent() ? Project : copy.get();
+        if (!drawing || (drawing->NetworkGrid->AllCellsDescribed(true) &&
+                         drawing->HeadEndGrid->AllCellsDescribed(true))) {
+            TDatiPreventivo built(*this);
+            built.quiet_ = true;
+            if (copy) built.Project = copy.get();
+            built.BuildFromCells();
+            built.WriteRows(s, built.LabourPosition);
+            return;
+        }
+        // A component lacks its data: the drawing gives no estimate. The
+        // rows as they stand, out of date, built again once every
+        // component is described.
+        WriteRows(s, -1);
         return;
     }
     WriteRows(s, LabourPosition);

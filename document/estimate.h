@@ -91,7 +91,9 @@ public:
     // Notes the figures the drawing gives now as those the rows were built
     // from: the project calls it after reading a file whose estimate was
     // current, so that a later build tells the typed figures from the
-    // built ones.
+    // built ones. Rows that are not the drawing's (other articles before
+    // the labour row, or a hand row of an article the drawing gives) mark
+    // the estimate out of date: it was not built from this drawing.
     void NoteDrawnFigures();
     // Every price, and what the drawing gave, into the currency `to`, to its
     // last digit; the estimate's currency becomes `to`.

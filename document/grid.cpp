@@ -52,6 +52,7 @@ void TGridData::Empty(bool tellWindow) {
     if (tellWindow && Window)
         for (TSegnoGrafico* sign = Signs->head; sign; sign = sign->Next) View()->SignLeft(sign);
     std::fill(cells_.begin(), cells_.end(), nullptr);
+    ++cellChanges_;
     std::fill(errorMarks_.begin(), errorMarks_.end(), 0);
     owned_.clear();
     Anchor = nullptr;
@@ -72,6 +73,7 @@ TCella* TGridData::CellAtLayer(int32_t column, int32_t row, int32_t first, int32
 
 void TGridData::PlaceOnSquare(int32_t column, int32_t row, TCella* cell) {
     if (!Inside(column, row)) return;
+    ++cellChanges_;
     cells_[Index(column, row)] = cell;
     errorMarks_[Index(column, row)] = 0;
     RepaintSquare(column, row);
@@ -486,6 +488,7 @@ bool TGridData::FindAnchorColumn(int32_t& column, int32_t& row) const {
 bool TGridData::Resize(int32_t columns, int32_t rows) {
     if (columns == Columns && rows == Rows) return true;
     if (columns < 1 || rows < 1) return false;
+    ++cellChanges_;
 
     int32_t dx = 0, dy = 0;
     int32_t anchorColumn = 0, anchorRow = 0;

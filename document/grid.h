@@ -153,6 +153,12 @@ public:
     // chains). False at the first fault; with report, that fault is left as
     // the reporter's pending circuit error.
     bool Analyse(bool report) override;
+    // Whether the chains are those of the cells the grid holds: no cell has
+    // come or gone since NoteChainsMade (the project calls it when its
+    // analysis has passed). Cells drawn, deleted or put back by an undo
+    // since are not on the chains until the next analysis.
+    bool ChainsCurrent() const { return chainsMadeAt_ != 0 && chainsMadeAt_ == cellChanges_; }
+    void NoteChainsMade() { chainsMadeAt_ = cellChanges_; }
     // The required-level pass over the cell chain, anchor included.
     void RunRequiredLevelPass();
     // The designer's model choice of every termination of the grid, square
@@ -222,6 +228,9 @@ public:
     std::unique_ptr<TBufferCopia> CopyBuffer;  // what Copia and Incolla work with (document/copy_buffer.h)
 
 private:
+    // Counts the cells' comings and goings; the count the chains were made at (0: none).
+    uint64_t cellChanges_ = 1;
+    uint64_t chainsMadeAt_ = 0;
     bool HoldsHeadEnd() const;
     bool FindAnchorColumn(int32_t& column, int32_t& row) const;
     // The squares of a sign's bounding box, cut to the grid; false when none.

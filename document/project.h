@@ -85,8 +85,16 @@ public:
 
     // ---- Calculation passes (calculations.cpp) ----
     // Analyses the network grid and, when it holds components, the head-end
-    // grid, then numbers the cells; false at the first circuit error.
-    bool AnalyseGrids();
+    // grid, then numbers the cells; false at the first circuit error, which
+    // is left pending with the reporter unless report is false.
+    bool AnalyseGrids(bool report = true);
+    // A project of this one's two grids, copied and analysed, for what the
+    // drawing as it stands gives (its chains are made anew: cells put back
+    // by an undo or drawn since the last analysis are on them); null when
+    // the drawing does not analyse. Nothing of this project changes.
+    std::unique_ptr<TProgetto> AnalysedCopy() const;
+    // Whether both grids' chains are those of the drawing as it stands.
+    bool ChainsCurrent() const;
     // Sequence numbers of both grids with shared counters, network first.
     void NumberCells() override;
     // True when every cell after the network anchor allows the automatic choice.

@@ -380,6 +380,34 @@ TEST_F(EstimateKeepsEdits, TypedFiguresSurviveSavingAndReading) {
     }
 }
 
+// An estimate read as current is checked against the drawing read with it:
+// rows that are not the drawing's articles (one missing, as an estimate
+// built over chains that missed cells would be) mark it out of date, and the
+// build that follows lists the drawing's articles with the typed figures;
+// the drawing's own estimate, typed over, stays current.
+TEST_F(EstimateKeepsEdits, AnEstimateReadThatTheDrawingWouldNotBuildIsBuiltAgain) {
+    TypeAll();
+    project.EstimateOutOfDate = false;
+    TMemoryStream out;
+    estimate().Save(out, 60000);
+    for (const bool drawingGrew : {false, true}) {
+        SCOPED_TRACE(drawingGrew ? "an article more on the drawing" : "the drawing as saved");
+        if (drawingGrew) AddCell("EF", 2)->Price = 3.0f;
+        TMemoryStream in(out.Bytes());
+        estimate().Clear();
+        estimate().Load(in, 60000);
+        ASSERT_FALSE(project.EstimateOutOfDate);
+        estimate().NoteDrawnFigures();
+        EXPECT_EQ(project.EstimateOutOfDate, drawingGrew);
+        if (project.EstimateOutOfDate) estimate().BuildFromCells();
+        EXPECT_EQ(Row("EF") != nullptr, drawingGrew);
+        ASSERT_NE(Row("AB"), nullptr);
+        EXPECT_EQ(Row("AB")->Quantity, 5.0f);
+        EXPECT_EQ(Row("AB")->UnitPrice, 12.0f);
+        EXPECT_EQ(Row("CD")->Minutes, 7.0f);
+    }
+}
+
 // Read out of date (as older files may be), the figures the last build had
 // are unknown: a price or minutes other than the drawing's stay, the
 // drawing's count is taken.

@@ -18,11 +18,15 @@
 #include "dialogs/customer_data.h"
 #include "document/undo.h"
 #include "qt/designed_project.h"
+#include "qt/drawing_steps.h"
 #include "qt/menu_clicks.h"
 
 using qttest::ClickMenu;
 using qttest::ClickTab;
+using qttest::DeleteAllBut;
+using qttest::Middle;
 using qttest::Settle;
+using qttest::StepWithFine;
 using qttest::WidgetOf;
 using qttest::WindowOf;
 
@@ -124,28 +128,6 @@ void ExpectSame(const TProjectState& after, const TProjectState& before) {
     EXPECT_EQ(after.texts, before.texts);
     EXPECT_EQ(after.undo, before.undo);
     EXPECT_TRUE(after.settings == before.settings) << "the design settings changed";
-}
-
-// The square's middle in the drawing window.
-QPoint Middle(TDrawWindow* drawing, int32_t column, int32_t row) {
-    const TRect r = drawing->CellRect(column, row);
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
-
-// The step button clicked, and the wizard it opens on its components page
-// confirmed with "Fine", nothing changed.
-void StepWithFine(TAntenne& f) {
-    TAutoProgetto* wizard = f.Wizard;
-    bool confirmed = false;
-    qttest::WhenInFront(wizard, [wizard, &confirmed] {
-        EXPECT_EQ(wizard->VisiblePage(), WizardComponentsPage);
-        EXPECT_EQ(wizard->BAvanti->Caption.Get(), "Fine");
-        QTest::mouseClick(WindowOf(wizard->BAvanti), Qt::LeftButton);
-        confirmed = true;
-    });
-    QTest::mouseClick(WindowOf(f.NextButton), Qt::LeftButton);
-    EXPECT_TRUE(qttest::WaitUntil([&] { return confirmed && !WindowOf(wizard)->isVisible(); }));
-    Settle();
 }
 
 struct TRefusalCase {
@@ -285,35 +267,6 @@ INSTANTIATE_TEST_SUITE_P(, QtRefusedDesign, ::testing::ValuesIn(RefusalCases),
                          [](const ::testing::TestParamInfo<TRefusalCase>& info) { return info.param.name; });
 
 namespace {
-
-// Everything of the drawing shown selected with the keys and deleted with
-// Canc: from the square clicked, Home, then Shift with Fine and the page
-// keys to the far corner, away from the head-end terminal's row.
-void DeleteAllBut(TAntenne& f, int32_t terminalRow) {
-    TDrawWindow* drawing = f.DrawWindow;
-    QWidget* view = WidgetOf(drawing);
-    const TGridData& grid = *drawing->Grid();
-    const bool down = terminalRow == 0;
-    const int32_t first = down ? 1 : grid.Rows - 2;
-    const int32_t last = down ? grid.Rows - 1 : 0;
-    QTest::mouseClick(view, Qt::LeftButton, {}, Middle(drawing, drawing->LeftCol + 1, drawing->TopRow + 1));
-    Settle();
-    const Qt::Key toFirst = down ? Qt::Key_Up : Qt::Key_Down;
-    for (int i = 0; i < grid.Rows && drawing->Row != first; ++i) QTest::keyClick(view, toFirst);
-    QTest::keyClick(view, Qt::Key_Home);
-    QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
-    const Qt::Key page = down ? Qt::Key_PageDown : Qt::Key_PageUp;
-    for (int i = 0; i < grid.Rows && drawing->Row != last; ++i)
-        QTest::keyClick(view, page, Qt::ShiftModifier);
-    Settle();
-    const TGridRect s = drawing->Selection;
-    ASSERT_EQ(s.Left, 0);
-    ASSERT_EQ(s.Right, grid.Columns - 1);
-    ASSERT_EQ(std::min(s.Top, s.Bottom), std::min(first, last));
-    ASSERT_EQ(std::max(s.Top, s.Bottom), std::max(first, last));
-    QTest::keyClick(view, Qt::Key_Delete);
-    Settle();
-}
 
 // The empty drawing shown at its calculations: both drawing pages, "Rete"
 // in front with its head-end terminal, and "<< Indietro" back to drawing.

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "qt/designed_project.h"
+#include "qt/drawing_steps.h"
 
+using qttest::AtTheFileDialog;
 using qttest::Settle;
 using qttest::WindowOf;
 
@@ -29,20 +31,6 @@ namespace {
 std::string Bytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Once the file dialog is in front: the name it proposes and its folder
-// are kept, then the keys given go to its name field (a whole name typed
-// first when one is given), and Invio.
-void AtTheFileDialog(std::string* proposed, std::string* folder, const std::string& typed = "") {
-    qttest::WhenDialogShown<QFileDialog>("the file dialog", [=](QFileDialog* dialog) {
-        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(edit, nullptr);
-        if (proposed) *proposed = edit->text().toStdString();
-        if (folder) *folder = dialog->directory().absolutePath().toStdString();
-        if (!typed.empty()) edit->setText(QString::fromStdString(typed));
-        QTest::keyClick(edit, Qt::Key_Return);
-    });
 }
 
 // The current folder changed for a while.

@@ -48,7 +48,13 @@ ScopedProgram::ScopedProgram(bool defaultLibrary) : settingsPath_(dir_.File("set
     Application->Script().Reset();
     // Headless, a run with no form returns at once and clears the ending an
     // earlier program asked for (Esci, the start-up wizard closed).
-    if (!Application->Backend()) Application->Run();
+    if (!Application->Backend()) {
+        Application->Run();
+    } else if (Application->Terminated()) {
+        // With a back end the loop runs until it is told to end: told at once.
+        Application->Backend()->Post([] { Application->Backend()->Quit(); });
+        Application->Run();
+    }
     Store("ProgramDir", dir_.Path() + "/");
     if (defaultLibrary) std::ofstream(dir_.File("Varne.alb")) << "";
 }
