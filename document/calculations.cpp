@@ -61,6 +61,12 @@ void TGridData::RunRequiredLevelPass() {
 // ---- Project level ----
 
 bool TProgetto::AnalyseGrids(bool report) {
+    if (!ChainGrids(report)) return false;
+    NumberCells();
+    return true;
+}
+
+bool TProgetto::ChainGrids(bool report) {
     if (!NetworkGrid || !HeadEndGrid) return false;
     const bool networkUsed = NetworkGrid->HasComponents();
     const bool headEndUsed = HeadEndGrid->HasComponents();
@@ -76,7 +82,6 @@ bool TProgetto::AnalyseGrids(bool report) {
         if (HeadEndGrid->Anchor) HeadEndGrid->Anchor->NextCell = nullptr;
         HeadEndGrid->FirstOutlet = nullptr;
     }
-    NumberCells();
     NetworkGrid->NoteChainsMade();
     HeadEndGrid->NoteChainsMade();
     return true;

@@ -398,20 +398,17 @@ void TDatiPreventivo::Save(TStream& s, int32_t /*version*/) const {
         // it, with what the person typed over it: on file it is current,
         // so that when read again the typed figures are told from the
         // drawing's. The build goes over the drawing as it stands: when
-        // cells have come or gone since the grids' chains were made, they
-        // are made afresh on a copy (the open grids' chains miss the cells
-        // drawn or put back by an undo). A drawing that does not analyse
-        // goes by its chains as they stand: read again, it shows no
-        // estimate until it is mended, and the mending marks the estimate
-        // out of date.
-        std::unique_ptr<TProgetto> copy;
-        if (!Project->ChainsCurrent()) copy = Project->AnalysedCopy();
-        const TProgetto* drawing = Project->ChainsCurrent() ? Project : copy.get();
-        if (!drawing || (drawing->NetworkGrid->AllCellsDescribed(true) &&
-                         drawing->HeadEndGrid->AllCellsDescribed(true))) {
+        // cells have come or gone since the grids' chains were made (drawn,
+        // or put back by an undo), the chains are made afresh first, quietly
+        // and without numbering, as the next step to the data would make
+        // them. A drawing that does not analyse goes by its chains: read
+        // again, it shows no estimate until it is mended, and the mending
+        // marks the estimate out of date.
+        const bool chained = Project->ChainsCurrent() || Project->ChainGrids(false);
+        if (!chained || (Project->NetworkGrid->AllCellsDescribed(true) &&
+                         Project->HeadEndGrid->AllCellsDescribed(true))) {
             TDatiPreventivo built(*this);
             built.quiet_ = true;
-            if (copy) built.Project = copy.get();
             built.BuildFromCells();
             built.WriteRows(s, built.LabourPosition);
             return;

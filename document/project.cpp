@@ -1,7 +1,5 @@
 #include "document/project.h"
 
-#include <utility>
-
 #include "cells/head_end.h"
 #include "cells/separation_network.h"
 #include "core/globals.h"
@@ -104,30 +102,6 @@ void TProgetto::SetModified(int32_t mask) {
     Modified = true;
     DesignPending = true;
     if (mask & ModEstimate) EstimateOutOfDate = true;
-}
-
-std::unique_ptr<TProgetto> TProgetto::AnalysedCopy() const {
-    auto copy = std::make_unique<TProgetto>(nullptr);
-    copy->Step = Step;
-    for (auto [from, to] :
-         {std::pair{NetworkGrid, copy->NetworkGrid}, std::pair{HeadEndGrid, copy->HeadEndGrid}}) {
-        to->Resize(from->Columns, from->Rows);
-        // Each cell once, where it stands, with the cable crossing it; the
-        // analysis links them and makes the chains.
-        for (int32_t c = 0; c < from->Columns; ++c)
-            for (int32_t r = 0; r < from->Rows; ++r) {
-                TCella* cell = from->CellAt(c, r);
-                for (TCella* x : {cell, cell ? cell->Overlay : nullptr}) {
-                    if (!x || x->Column != c || x->Row != r) continue;
-                    std::unique_ptr<TCella> clone = x->Clone();
-                    TCella* placed = clone.get();
-                    if (clone && to->InsertCell(std::move(clone), false, 0) && x->HasRole(RoleGridAnchor))
-                        to->Anchor = placed;
-                }
-            }
-    }
-    if (!copy->AnalyseGrids(false)) return nullptr;
-    return copy;
 }
 
 bool TProgetto::ChainsCurrent() const { return NetworkGrid->ChainsCurrent() && HeadEndGrid->ChainsCurrent(); }

@@ -88,11 +88,11 @@ public:
     // grid, then numbers the cells; false at the first circuit error, which
     // is left pending with the reporter unless report is false.
     bool AnalyseGrids(bool report = true);
-    // A project of this one's two grids, copied and analysed, for what the
-    // drawing as it stands gives (its chains are made anew: cells put back
-    // by an undo or drawn since the last analysis are on them); null when
-    // the drawing does not analyse. Nothing of this project changes.
-    std::unique_ptr<TProgetto> AnalysedCopy() const;
+    // The analysis of AnalyseGrids without the numbering: the chains made
+    // afresh for what the drawing as it stands gives (cells put back by an
+    // undo or drawn since the last analysis come on them), the numbers the
+    // person sees left as they are.
+    bool ChainGrids(bool report);
     // Whether both grids' chains are those of the drawing as it stands.
     bool ChainsCurrent() const;
     // Sequence numbers of both grids with shared counters, network first.
