@@ -326,7 +326,8 @@ TEST(QtLibraryShownAsItStands, LibraryShownAsItStandsAfterEachChangeOnAForm) {
 // row's double click opens ("Aggiorna" there, then "Annulla"): a brand typed
 // on the row afterwards is written over the article as the file holds it,
 // and the manager says so; a price typed against the file's own is asked
-// about, and with "No" the file's stays while the brand goes.
+// about, and with "No" the file's stays while the other change goes; an
+// article deleted there comes back only when the person says so.
 TEST(QtLibraryShownAsItStands, ArticleChangedBehindTheManagerIsSaidAndKept) {
     TLibraryWindows w;
     ASSERT_NE(w.bar, nullptr);
@@ -339,16 +340,13 @@ TEST(QtLibraryShownAsItStands, ArticleChangedBehindTheManagerIsSaidAndKept) {
         w.boxes.Texts.clear();
     });
     TDatiComponenti& f = *DatiComponenti;
-    // The row's own form: 9,99 and "Aggiorna", then "Annulla".
-    auto updateBehind = [&](TGestioneLibrerie& m, const char* price) {
+    // The row's own form, opened with a double click: act there, then "Annulla".
+    auto behind = [&](TGestioneLibrerie& m, const std::function<void()>& act) {
         bool seen = false;
         qttest::WhenInFront(&f, [&] {
             Settle();
             if (f.ComboLibreria->Text.Get() != "Mia") ChooseByMouse(f.ComboLibreria, "Mia");
-            TypeInto(f.EditPrezzo, price);
-            w.Click(f.ButtonAggiorna);
-            EXPECT_TRUE(WaitUntil([&] { return !w.boxes.Texts.empty(); }));
-            w.boxes.Texts.clear();
+            act();
             seen = true;
             QTest::mouseClick(WindowOf(f.ButtonAnnulla), Qt::LeftButton);
         });
@@ -356,6 +354,15 @@ TEST(QtLibraryShownAsItStands, ArticleChangedBehindTheManagerIsSaidAndKept) {
         QTest::mouseDClick(WidgetOf(m.Grid), Qt::LeftButton, {}, QPoint(cell.Left + 4, cell.Top + 4));
         EXPECT_TRUE(WaitUntil([&] { return seen && !f.Visible; }));
         Settle();
+    };
+    // There: a price and "Aggiorna".
+    auto updateBehind = [&](TGestioneLibrerie& m, const char* price) {
+        behind(m, [&] {
+            TypeInto(f.EditPrezzo, price);
+            w.Click(f.ButtonAggiorna);
+            EXPECT_TRUE(WaitUntil([&] { return !w.boxes.Texts.empty(); }));
+            w.boxes.Texts.clear();
+        });
     };
     w.OnManager([&](TGestioneLibrerie& m) {
         EXPECT_EQ(Rows(m), "MIA-P1 [Generico] [Presa] 5,55; ");
@@ -385,4 +392,28 @@ TEST(QtLibraryShownAsItStands, ArticleChangedBehindTheManagerIsSaidAndKept) {
               "Prezzo: nella libreria \"4,44 Euro\", nella riga \"3,33 Euro\". Scrivere i valori della riga? Con No "
               "restano quelli della libreria e si scrivono solo le altre modifiche della riga.");
     EXPECT_EQ(OnDisk(w.path), "MIA-P1 [Mio] [Presa mia] 4,44; ");
+
+    // Deleted there ("Elimina", "Sì"): a price typed on its row afterwards
+    // asks before the article comes back, and with "No" it stays deleted.
+    w.boxes.Texts.clear();
+    w.OnManager([&](TGestioneLibrerie& m) {
+        behind(m, [&] {
+            ChooseByMouse(f.ComboVoce, "MIA-P1");
+            w.boxes.Answers = {"Sì"};
+            w.Click(f.ButtonElimina);
+            EXPECT_TRUE(WaitUntil([&] { return w.boxes.Texts.size() == 2; }));
+            w.boxes.Texts.clear();
+        });
+        TypeInCell(m, 8, "MIA-P1", "2,22");
+        w.boxes.Answers = {"No"};
+    });
+    ASSERT_FALSE(w.boxes.Texts.empty());
+    EXPECT_EQ(w.boxes.Texts[0],
+              "L'articolo MIA-P1 non è più nella libreria Mia: è stato eliminato dopo che la libreria è stata "
+              "elencata. Aggiungerlo di nuovo con i dati della riga?");
+    EXPECT_EQ(OnDisk(w.path), "");
+    w.OnManager([&](TGestioneLibrerie& m) {
+        EXPECT_EQ(Rows(m), "");
+        EXPECT_TRUE(m.LabelNessunArticolo->Visible);
+    });
 }
