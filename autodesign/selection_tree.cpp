@@ -79,6 +79,18 @@ void TSelectionTreeView::SetNodeState(TTreeNode* node, int state) {
     }
 }
 
+namespace {
+void SettleNode(TTreeNode* node) {
+    if (node->Count() == 0) return;
+    for (TTreeNode* child = node->getFirstChild(); child; child = child->getNextSibling()) SettleNode(child);
+    node->StateIndex = StateOfChildren(node);
+}
+}  // namespace
+
+void TSelectionTreeView::SettleMarks() {
+    for (int i = 0; i < Items->RootCount(); ++i) SettleNode(Items->Root(i));
+}
+
 void TSelectionTreeView::GetCheckedPaths(TStringList& list) const {
     for (int i = 0; i < Items->RootCount(); ++i) {
         const TTreeNode* root = Items->Root(i);

@@ -31,6 +31,9 @@ public:
     // Sets the node and its whole subtree, then brings every ancestor to
     // full, empty or partial as its children stand.
     void SetNodeState(TTreeNode* node, int state);
+    // Brings every node that has children to full, empty or partial as its
+    // children stand (after the tree followed its libraries).
+    void SettleMarks();
     // Appends the paths of the highest full nodes, in tree order.
     void GetCheckedPaths(TStringList& list) const;
     // Empties every mark, then fills each node whose path the list holds.

@@ -155,6 +155,8 @@ public:
     void StoreControls();
     // Once a run: the tree, "Default.sel", the settings, then the settings store.
     void FillComponentPickers();
+    // The component tree follows its libraries' files, marks kept.
+    void RefreshComponentTree();
     // Which cable and connector rows serve the installation, and their captions.
     void UpdateComponentRows();
 
@@ -209,6 +211,8 @@ public:
     int CurrentPage = 0;
     bool FirstShow = true;
     bool Busy = false;
+    // The library store's count of changes when the component tree was filled.
+    uint64_t componentTreeAt_ = 0;
     bool ComponentMode = false;
     int SavedPage = 0;
 

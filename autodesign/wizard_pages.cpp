@@ -283,7 +283,10 @@ void TAutoProgetto::FormShow(TObject*) {
         Top = main->Top + (main->Height - Height) / 2;
         Left = main->Left + (main->Width - Width) / 2;
     }
-    if (FirstShow) FillComponentPickers();
+    if (FirstShow)
+        FillComponentPickers();
+    else if (componentTreeAt_ != LibraryStoreChanges())
+        RefreshComponentTree();
     if (!Opz().WizardSynced) ResetWizard();
 }
 
@@ -624,12 +627,27 @@ void TAutoProgetto::StoreControls() {
     o.SatConnector = ConnectorPicker[1]->ItemIndex;
 }
 
+void TAutoProgetto::RefreshComponentTree() {
+    const bool wasBusy = Busy;
+    Busy = true;
+    // Articles added since come in (with the mark of their group), articles
+    // deleted go; a library that has no article of the offer shows no node.
+    FillLibraryTree(ComponentTree, SelectionTreeFlags, OfferedOnPalettes);
+    componentTreeAt_ = LibraryStoreChanges();
+    ComponentTree->AlphaSort();
+    for (int i = ComponentTree->Items->RootCount() - 1; i >= 0; --i)
+        if (ComponentTree->Items->Root(i)->Count() == 0) ComponentTree->Items->Root(i)->Delete();
+    ComponentTree->SettleMarks();
+    Busy = wasBusy;
+}
+
 void TAutoProgetto::FillComponentPickers() {
     FirstShow = false;
     const bool wasBusy = Busy;
     Busy = true;
     ComponentTree->Items->Clear();
     FillLibraryTree(ComponentTree, SelectionTreeFlags, OfferedOnPalettes);
+    componentTreeAt_ = LibraryStoreChanges();
     ComponentTree->AlphaSort();
     int filled = 0;
     for (int i = ComponentTree->Items->RootCount() - 1; i >= 0; --i) {

@@ -1,6 +1,7 @@
 #include "core/control_builders.h"
 
 #include <memory>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/libraries.h"
@@ -220,40 +221,58 @@ void FillLibraryTreeLevel(TTreeNode* parent, int32_t level, TNestedStringList* l
         }
     }
 
-    // Keep the children still listed, bringing them in line one level down.
-    for (TTreeNode* child = parent->getFirstChild(); child;) {
-        TTreeNode* next = child->getNextSibling();
-        const int index = IndexOfExact(*list, child->Text);
-        if (index < 0) {
-            child->Delete();
-        } else {
-            std::unique_ptr<TNestedStringList> nested = list->TakeNested(index);
-            if (nested) FillLibraryTreeLevel(child, level + 1, nested.get(), flags);
-        }
-        child = next;
-    }
-    // What is left is new.
+    // The children still listed stay, brought in line one level down; the
+    // others go. A new entry takes its place in the list's order among them.
+    std::vector<TTreeNode*> children;
+    for (TTreeNode* child = parent->getFirstChild(); child; child = child->getNextSibling())
+        children.push_back(child);
+    std::vector<TTreeNode*> match(static_cast<size_t>(list->Count()), nullptr);
+    std::vector<bool> kept(children.size(), false);
+    for (int i = 0; i < list->Count(); ++i)
+        for (size_t j = 0; j < children.size(); ++j)
+            if (!kept[j] && children[j]->Text.Get() == (*list)[i]) {
+                kept[j] = true;
+                match[static_cast<size_t>(i)] = children[j];
+                break;
+            }
+    for (size_t j = 0; j < children.size(); ++j)
+        if (!kept[j]) children[j]->Delete();
+    TTreeNode* previous = nullptr;
     for (int i = 0; i < list->Count(); ++i) {
-        TTreeNode* child = AddChildNode(parent, (*list)[i], flags);
-        if (TNestedStringList* nested = NestedAt(*list, i))
-            FillLibraryTreeLevel(child, level + 1, nested, flags);
+        TTreeNode* node = match[static_cast<size_t>(i)];
+        if (!node) {
+            TTreeNode* before = previous ? previous->getNextSibling() : parent->getFirstChild();
+            node = before ? parent->Owner()->Insert(before, (*list)[i]) : parent->Owner()->AddChild(parent, (*list)[i]);
+            SetNewNodeState(node, parent, flags);
+        }
+        if (TNestedStringList* nested = NestedAt(*list, i)) FillLibraryTreeLevel(node, level + 1, nested, flags);
+        previous = node;
     }
 }
 
-void AddLibraryNode(TTreeNode* libraryNode, int32_t flags, TEntryKindFilter admits) {
-    if (!libraryNode || libraryNode->Count() > 0 || !Librerie) return;
-    TLibreria* library = Librerie->Find(libraryNode->Text);
+namespace {
+// The nodes under one library node brought in line with the library file.
+void ReadLibraryNode(TTreeNode* libraryNode, int32_t flags, TEntryKindFilter admits) {
+    TLibreria* library = Librerie ? Librerie->Find(libraryNode->Text) : nullptr;
     if (!library) return;
     TNestedStringList tree;
     tree.CaseSensitive = true;
     tree.SetSorted(true);
-    // A library that does not open has said why; it lists nothing.
-    if (library->Open(false)) {
+    // A library that does not open has said why; it lists nothing. One open
+    // for a piece of work up the stack stays open.
+    const bool wasOpen = library->IsOpen();
+    if (wasOpen || library->Open(false)) {
         if (!admits && (flags & LibTreeNoPriceItems)) admits = NotPriceItem;
         library->ListTree(tree, admits);
-        library->Close();
+        if (!wasOpen) library->Close();
     }
     FillLibraryTreeLevel(libraryNode, 1, &tree, flags);
+}
+}  // namespace
+
+void AddLibraryNode(TTreeNode* libraryNode, int32_t flags, TEntryKindFilter admits) {
+    if (!libraryNode || libraryNode->Count() > 0 || !Librerie) return;
+    ReadLibraryNode(libraryNode, flags, admits);
 }
 
 void FillLibraryTree(TTreeView* tree, int32_t flags, TEntryKindFilter admits) {
@@ -269,7 +288,8 @@ void FillLibraryTree(TTreeView* tree, int32_t flags, TEntryKindFilter admits) {
             node->Delete();
         } else {
             names.Delete(index);
-            AddLibraryNode(node, flags, admits);
+            // The library's articles as its file holds them now.
+            ReadLibraryNode(node, flags, admits);
         }
         node = next;
     }

@@ -66,7 +66,9 @@ enum : int32_t {
 
 // Fills the tree with the registered libraries, or refreshes it: nodes of
 // libraries no longer registered go, new libraries are added, and the nodes
-// of the libraries that stay are kept as they are (expanded, state images).
+// of the libraries that stay are brought in line with their files: what is
+// still listed is kept as it is (expanded, state images), what is gone goes
+// and what is new comes in its place.
 // admits: the entries listed, by type code (the palettes' offer is
 // OfferedOnPalettes of the class table); none: as the flags say.
 void FillLibraryTree(TTreeView* tree, int32_t flags, TEntryKindFilter admits = nullptr);

@@ -54,7 +54,42 @@ int IndexOfExact(const TStringList& list, const AnsiString& text) {
     return -1;
 }
 
+uint64_t storeChanges = 0;
+uint64_t storeChangesTold = 0;
+std::vector<TLibraryStoreWatch*>& StoreWatches() {
+    static std::vector<TLibraryStoreWatch*> watches;
+    return watches;
+}
+
 }  // namespace
+
+uint64_t LibraryStoreChanges() { return storeChanges; }
+
+void NoteLibraryStoreChange() {
+    ++storeChanges;
+    if (StoreWatches().empty() || !Application) return;
+    // One telling for the changes of one event, after it: the writer that
+    // changed the store may still hold its library open.
+    Application->Post([] {
+        if (storeChangesTold == storeChanges) return;
+        storeChangesTold = storeChanges;
+        const std::vector<TLibraryStoreWatch*> watches = StoreWatches();
+        for (TLibraryStoreWatch* watch : watches) {
+            const auto& now = StoreWatches();
+            // A watch that ended while another was told is told no more.
+            if (std::find(now.begin(), now.end(), watch) != now.end()) watch->Tell();
+        }
+    });
+}
+
+TLibraryStoreWatch::TLibraryStoreWatch(std::function<void()> changed) : changed_(std::move(changed)) {
+    StoreWatches().push_back(this);
+}
+
+TLibraryStoreWatch::~TLibraryStoreWatch() {
+    auto& watches = StoreWatches();
+    watches.erase(std::remove(watches.begin(), watches.end(), this), watches.end());
+}
 
 TNestedStringList::~TNestedStringList() = default;
 
@@ -465,6 +500,7 @@ bool TLibreria::Commit(const std::string& bytes) {
             if (auto* memory = dynamic_cast<TMemoryStream*>(file.get())) memory->Clear();
             file->SetPosition(0);
             file->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+            NoteLibraryStoreChange();
             return true;
         } catch (const EStreamError& e) {
             ReportWriteFailure(e.ErrorCode);
@@ -476,6 +512,7 @@ bool TLibreria::Commit(const std::string& bytes) {
         ReportWriteFailure(error);
         return false;
     }
+    NoteLibraryStoreChange();
     // The stream still reads the old file: it goes over to the new one.
     const bool writing = forWriting_;
     Close();
@@ -527,7 +564,10 @@ bool TLibreria::CreateFile(const AnsiString& fileName, bool overwrite) {
     WriteI32(s, 0);
     WriteI32(s, LibraryHeaderSize);
     int error = 0;
-    if (ReplaceFileContent(fileName, s.Bytes(), 0644, error)) return true;
+    if (ReplaceFileContent(fileName, s.Bytes(), 0644, error)) {
+        NoteLibraryStoreChange();
+        return true;
+    }
     TLibreria named;
     named.fileName = fileName;
     named.ReportWriteFailure(error);
@@ -543,6 +583,7 @@ void TLibrerie::Append(std::unique_ptr<TLibreria> library) {
     library->next = nullptr;
     (libraries_.empty() ? head : libraries_.back()->next) = library.get();
     libraries_.push_back(std::move(library));
+    NoteLibraryStoreChange();
 }
 
 std::unique_ptr<TLibreria> TLibrerie::Remove(TLibreria* library) {
@@ -553,6 +594,7 @@ std::unique_ptr<TLibreria> TLibrerie::Remove(TLibreria* library) {
     library->next = nullptr;
     std::unique_ptr<TLibreria> taken = std::move(*held);
     libraries_.erase(held);
+    NoteLibraryStoreChange();
     return taken;
 }
 

@@ -207,6 +207,31 @@ private:
     int64_t iterPos_ = 0;
 };
 
+// The library store's changes: every library file written or made, and
+// every library registered or taken out, counts one. A window that lists
+// articles keeps the count it listed them at and lists them anew once the
+// count has moved; a window that stays open while they change watches.
+uint64_t LibraryStoreChanges();
+void NoteLibraryStoreChange();
+
+// Calls its function after each event that changed the library store, once
+// that event is over (never in the middle of a write, whose library may
+// still be open); the watch ends with the object.
+class TLibraryStoreWatch {
+public:
+    explicit TLibraryStoreWatch(std::function<void()> changed);
+    ~TLibraryStoreWatch();
+    TLibraryStoreWatch(const TLibraryStoreWatch&) = delete;
+    TLibraryStoreWatch& operator=(const TLibraryStoreWatch&) = delete;
+
+    void Tell() const {
+        if (changed_) changed_();
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
 // The registered libraries, in order of registration; owns them.
 class TLibrerie {
 public:

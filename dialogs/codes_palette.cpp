@@ -62,6 +62,10 @@ TPannelloCodici::TPannelloCodici(TComponent* owner)
     Tree->OnEnter = Handler(this, &TPannelloCodici::TreeEnter);
 
     LibrariesChanged();
+    watch_ = std::make_unique<TLibraryStoreWatch>([this] {
+        LibrariesChanged();
+        if (!LibraryList->Text.Get().empty()) FillCodes();
+    });
 }
 
 TPannelloCodici::~TPannelloCodici() = default;
@@ -111,10 +115,11 @@ void TPannelloCodici::FillCodes() {
     }
     const AnsiString text = CodeList->Text;
     TStringList codes;
-    if (library->Open(false)) {
+    const bool wasOpen = library->IsOpen();
+    if (wasOpen || library->Open(false)) {
         library->ListByTypeAndKeys(codes, probe->TypeCode, probe->Inputs, probe->ThroughOutputs,
                                    probe->TapOutputs);
-        library->Close();
+        if (!wasOpen) library->Close();
     }
     CodeList->Items->Assign(codes);
     CodeList->Text = Holds(codes, text) ? text : AnsiString();

@@ -6,7 +6,10 @@
 // article puts its data into the last-used prototype of its kind and tells the
 // component palette to give them to the next cells it makes; picking one in
 // the tree also chooses the tool and the variants that make cells like it.
+#include <memory>
+
 #include "core/control_builders.h"
+#include "core/libraries.h"
 #include "platform/comctrls.h"
 #include "platform/extctrls.h"
 #include "platform/stdctrls.h"
@@ -46,4 +49,9 @@ public:
 
 protected:
     void Resized() override;
+
+private:
+    // The panel stays open while articles are added, changed and deleted
+    // (from a component's form, from the library manager): its lists follow.
+    std::unique_ptr<TLibraryStoreWatch> watch_;
 };

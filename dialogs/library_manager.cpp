@@ -1,12 +1,16 @@
 #include "dialogs/library_manager.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cells/auto_mix.h"
 #include "cells/cables.h"
 #include "cells/cell.h"
 #include "cells/component_data.h"
 #include "cells/library_cells.h"
+#include "cells/record.h"
 #include "core/file.h"
 #include "core/globals.h"
 #include "core/levels.h"
@@ -45,21 +49,6 @@ const Column Columns[9] = {{"", 10, nullptr, 0},
 constexpr int ColCode = 4;
 constexpr int ColCurrency = 7;
 constexpr int ColPrice = 8;
-
-// The fields a row edits, kept to put an entry back when its write fails.
-struct RowFields {
-    AnsiString texts[9];
-    uint8_t currency;
-    float price;
-    explicit RowFields(const TCella& c) : currency(c.Currency), price(c.Price) {
-        for (int i = 1; i <= 6; ++i) texts[i] = c.*Columns[i].field;
-    }
-    void Restore(TCella& c) const {
-        for (int i = 1; i <= 6; ++i) c.*Columns[i].field = texts[i];
-        c.Currency = currency;
-        c.Price = price;
-    }
-};
 
 // The kind bit a head-end module entry carries in the flag word of its first
 // module, so that the designer tells the module families apart.
@@ -190,18 +179,62 @@ TCella* TGestioneLibrerie::EntryWithCode(const AnsiString& code) const {
     return nullptr;
 }
 
-void TGestioneLibrerie::LoadLibrary() {
-    TLibreria* library = Librerie ? Librerie->Find(Libreria->Text) : nullptr;
-    if (!library) return;
-    const bool wasOpen = library->IsOpen();
-    if (!wasOpen && !library->Open(false)) return;
+bool TGestioneLibrerie::LoadLibrary() {
+    // The articles listed are the file's as it is now: none of another
+    // library stays listed under this one's name, none of this one's is
+    // kept from an earlier reading.
     CurrentEntry = nullptr;
+    EditClone.reset();
     Entries.Clear();
+    loadedAt_ = LibraryStoreChanges();
+    loaded_ = false;
+    TLibreria* library = Librerie ? Librerie->Find(Libreria->Text) : nullptr;
+    if (!library) return false;
+    const bool wasOpen = library->IsOpen();
+    if (!wasOpen && !library->Open(false)) return false;
     for (std::unique_ptr<TCella> cell = FirstLibraryCell(*library); cell; cell = NextLibraryCell(*library)) {
         cell->Owner = nullptr;
         Entries.InsertSorted(std::move(cell), SortKey);
     }
     if (!wasOpen) library->Close();
+    loaded_ = true;
+    return true;
+}
+
+void TGestioneLibrerie::ListAnew() {
+    const AnsiString code = CurrentEntry ? CurrentEntry->Code : AnsiString();
+    LoadLibrary();
+    // A filter that finds no article any more lists them all.
+    for (auto [combo, field] : {std::pair{Categoria, &TCella::Category}, std::pair{Serie, &TCella::Series}}) {
+        const AnsiString text = combo->Text;
+        if (text.empty()) continue;
+        bool found = false;
+        for (TCella* c = Entries.head; c && !found; c = c->NextInList) found = c->*field == text;
+        if (!found) {
+            TUpdatingByte updating(Updating);
+            combo->Text = "";
+        }
+    }
+    FilterEntries();
+    ListedLibrary = Libreria->Text;
+    ListedCategory = Categoria->Text;
+    ListedSeries = Serie->Text;
+    if (code.empty()) return;
+    for (int r = 1; r < Grid->RowCount; ++r)
+        if (CurrentEntry && Grid->Cells[ColCode][r] == code) {
+            GoToRow(r);
+            break;
+        }
+}
+
+void TGestioneLibrerie::GoToRow(int row) {
+    {
+        TUpdatingByte updating(Updating);
+        Grid->Selection = TGridRect{1, row, 1, row};
+    }
+    CurrentRow = row;
+    CurrentEntry = EntryWithCode(Grid->Cells[ColCode][row]);
+    DeclarePriceRule();
 }
 
 void TGestioneLibrerie::FilterEntries() {
@@ -232,7 +265,8 @@ void TGestioneLibrerie::FilterEntries() {
         options >> goEditing;
     Grid->Options = options;
     const TLibreria* library = Librerie ? Librerie->Find(Libreria->Text) : nullptr;
-    LabelNessunArticolo->Caption = library && !Entries.head ? EmptyLibraryNote(Libreria->Text) : AnsiString();
+    LabelNessunArticolo->Caption =
+        library && loaded_ && !Entries.head ? EmptyLibraryNote(Libreria->Text) : AnsiString();
     LabelNessunArticolo->Visible = !LabelNessunArticolo->Caption.Get().empty();
     {
         TUpdatingByte updating(Updating);
@@ -295,37 +329,171 @@ void TGestioneLibrerie::DeclarePriceRule() {
     Grid->ColumnHolds(ColPrice, PriceRule(currency >= 0 ? currency : CurrentCurrency));
 }
 
+namespace {
+
+// The fields a row edits, each as one piece: the six texts (columns 1 to
+// 6), the price with its currency (column 8), and the technical data the
+// component-data form edits (the rest of the record).
+constexpr int TechnicalField = 9;
+const char* const FieldNames[10] = {"",          "Categoria", "Marca", "Serie",  "Codice",
+                                    "Articolo",  "Descrizione", "",    "Prezzo", "dati tecnici"};
+
+AnsiString PriceField(uint8_t currency, float price) {
+    return Trim(FormatFloat(TOpzioni::GetCurrencyFormat(currency), price)) + " " +
+           TOpzioni::GetCurrencyName(currency);
+}
+
+// A field of an article as the row shows it.
+AnsiString FieldOf(const TCella& c, int field) {
+    if (field == ColPrice) return PriceField(c.Currency, c.Price);
+    return c.*Columns[field].field;
+}
+
+// The record of an article but for what the row shows of it.
+std::string TechnicalRecord(TCella& article) {
+    std::unique_ptr<TCella> copy = article.Clone();
+    if (!copy) return std::string();
+    for (int c = 1; c <= 6; ++c) (*copy).*Columns[c].field = AnsiString();
+    copy->Currency = 0;
+    copy->Price = 0.0f;
+    // How it was read (alone or in a walk, or for the form) is no data of its own.
+    copy->Described = 0;
+    copy->Owner = nullptr;
+    MarkModuleKind(*copy);
+    TMemoryStream record;
+    SaveCellRecord(*copy, record, LibraryVersion);
+    return record.Bytes();
+}
+
+void Inform(const AnsiString& text) {
+    Application->MessageBox(text, ApplicationTitle, MB_OK | MB_ICONINFORMATION);
+}
+
+bool Ask(const AnsiString& text) {
+    return Application->MessageBox(text, ApplicationTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// "a", "a e b", "a, b e c".
+AnsiString Listed(const std::vector<AnsiString>& names) {
+    AnsiString text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " e " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+}  // namespace
+
 void TGestioneLibrerie::SaveEntry() {
     if (!CurrentEntry || AnsiString(Grid->Cells[0][CurrentRow]).empty()) return;
-    const RowFields before(*CurrentEntry);
-    std::unique_ptr<TCella> backup;
-    if (EditClone) {
-        backup = CurrentEntry->Clone();
-        EditClone->Assign(CurrentEntry);
+    if (!WriteRow()) {
+        // The file is as it was: the row shows the article as listed.
         EditClone.reset();
+        EntryToRow(CurrentEntry, CurrentRow);
+        DeclarePriceRule();
     }
-    const AnsiString oldCode = CurrentEntry->Code;
-    RowToEntry(CurrentEntry, CurrentRow);
+}
+
+bool TGestioneLibrerie::WriteRow() {
+    TCella& listed = *CurrentEntry;
+    // The row's article: the component-data form's, with the row's texts and price.
+    std::unique_ptr<TCella> row = EditClone ? std::move(EditClone) : listed.Clone();
+    if (!row) return false;
+    RowToEntry(row.get(), CurrentRow);
     TLibreria* library = Librerie ? Librerie->Find(Libreria->Text) : nullptr;
-    const bool wasOpen = library && library->IsOpen();
-    bool written = false;
-    if (library && (wasOpen || library->Open(true))) {
-        MarkModuleKind(*CurrentEntry);
-        // The entry goes in under its new code first; the old code goes only
-        // once that write has succeeded, so a failure loses nothing.
-        written = WriteLibraryCell(*library, *CurrentEntry);
-        if (written && CurrentEntry->Code != oldCode) library->DeleteEntry(oldCode);
+    if (!library) return false;
+
+    // The article as the file holds it now: the library may have been
+    // written since it was listed (from a component's form).
+    const bool wasOpen = library->IsOpen();
+    if (!wasOpen && !library->Open(false)) return false;
+    std::unique_ptr<TCella> onFile = ReadLibraryCell(*library, listed.Code);
+    if (!wasOpen) library->Close();
+    const AnsiString name = Libreria->Text;
+
+    // The fields the person changed on the row: only these are written.
+    bool byRow[10] = {}, inFile[10] = {}, clash[10] = {};
+    for (int f = 1; f <= 6; ++f) byRow[f] = (*row).*Columns[f].field != listed.*Columns[f].field;
+    const AnsiString rowPrice = PriceField(row->Currency, row->Price);
+    byRow[ColPrice] = rowPrice != PriceField(listed.Currency, listed.Price);
+    const std::string listedTechnical = TechnicalRecord(listed);
+    const std::string rowTechnical = TechnicalRecord(*row);
+    byRow[TechnicalField] = rowTechnical != listedTechnical;
+
+    std::unique_ptr<TCella> written;
+    if (!onFile) {
+        // Deleted since it was listed: it comes back only when the person says so.
+        if (!Ask("L'articolo " + listed.Code + " non è più nella libreria " + name +
+                 ": è stato eliminato dopo che la libreria è stata elencata. Aggiungerlo di nuovo con i "
+                 "dati della riga?"))
+            return false;
+        written = std::move(row);
+    } else {
+        const std::string fileTechnical = TechnicalRecord(*onFile);
+        std::vector<AnsiString> clashes, kept;
+        AnsiString clashText;
+        for (int f = 1; f <= TechnicalField; ++f) {
+            if (f == ColCurrency) continue;
+            if (f == TechnicalField) {
+                inFile[f] = fileTechnical != listedTechnical;
+                clash[f] = byRow[f] && inFile[f] && fileTechnical != rowTechnical;
+            } else {
+                const AnsiString fileText = FieldOf(*onFile, f);
+                const AnsiString rowText = f == ColPrice ? rowPrice : AnsiString((*row).*Columns[f].field);
+                inFile[f] = fileText != FieldOf(listed, f);
+                clash[f] = byRow[f] && inFile[f] && fileText != rowText;
+                if (clash[f])
+                    clashText += AnsiString(FieldNames[f]) + ": nella libreria \"" + fileText +
+                                 "\", nella riga \"" + rowText + "\". ";
+            }
+            if (clash[f]) clashes.push_back(FieldNames[f]);
+            if (byRow[f]) kept.push_back(FieldNames[f]);
+        }
+        const bool changedInFile = std::any_of(std::begin(inFile), std::end(inFile), [](bool b) { return b; });
+        bool rowWins = true;
+        if (!clashes.empty()) {
+            if (clash[TechnicalField]) clashText += "I dati tecnici sono diversi. ";
+            rowWins = Ask("L'articolo " + listed.Code + " è stato cambiato nella libreria " + name +
+                          " dopo che la libreria è stata elencata. " + clashText +
+                          "Scrivere i valori della riga? Con No restano quelli della libreria e si scrivono "
+                          "solo le altre modifiche della riga.");
+        }
+        // The article as the file holds it, with what the row changed.
+        const bool technicalFromRow = byRow[TechnicalField] && (!clash[TechnicalField] || rowWins);
+        written = technicalFromRow ? row->Clone() : onFile->Clone();
+        if (!written) return false;
+        for (int f = 1; f <= 6; ++f) {
+            const bool take = byRow[f] && (!clash[f] || rowWins);
+            (*written).*Columns[f].field = (take ? *row : *onFile).*Columns[f].field;
+        }
+        const bool priceFromRow = byRow[ColPrice] && (!clash[ColPrice] || rowWins);
+        written->Currency = (priceFromRow ? *row : *onFile).Currency;
+        written->Price = (priceFromRow ? *row : *onFile).Price;
+        if (changedInFile && clashes.empty())
+            Inform("L'articolo " + listed.Code + " era stato cambiato nella libreria " + name +
+                   " dopo che la libreria è stata elencata: della riga sono state scritte solo le modifiche (" +
+                   Listed(kept) + "), il resto è come nella libreria.");
+    }
+
+    const bool fresh = !Stale();
+    bool done = false;
+    if (library->IsOpen() || library->Open(true)) {
+        MarkModuleKind(*written);
+        // The article goes in under its new code first; the old code goes
+        // only once that write has succeeded, so a failure loses nothing.
+        done = WriteLibraryCell(*library, *written);
+        if (done && onFile && written->Code != listed.Code) library->DeleteEntry(listed.Code);
         if (!wasOpen) library->Close();
     }
-    if (!written) {
-        // The file is as it was: so is the entry and its row.
-        if (backup) backup->Assign(CurrentEntry);
-        before.Restore(*CurrentEntry);
-        EntryToRow(CurrentEntry, CurrentRow);
-        return;
-    }
-    // The row shows the entry as written: the marker goes, the price is formatted.
+    if (!done) return false;
+    // The listing knows its own write: only changes made elsewhere make it stale.
+    if (fresh) loadedAt_ = LibraryStoreChanges();
+    written->Owner = nullptr;
+    written->Assign(CurrentEntry);
+    // The row shows the article as written: the marker goes, the price is formatted.
     EntryToRow(CurrentEntry, CurrentRow);
+    return true;
 }
 
 void TGestioneLibrerie::CancelRowEdit() {
@@ -391,6 +559,8 @@ bool EntryIsSound(TCella& entry) {
 
 void TGestioneLibrerie::VerifyLibrary() {
     if (!CommitPendingRow()) return;
+    // The articles checked are the file's as it is now.
+    if (Stale() && !ListedLibrary.empty()) ListAnew();
     CurrentEntry = nullptr;
     CurrentRow = 1;
     int failed = 0;
@@ -425,6 +595,8 @@ void TGestioneLibrerie::VerifyLibrary() {
 
 void TGestioneLibrerie::FillFilter(TComboBox* combo, AnsiString TCella::*field) {
     if (!CommitPendingRow()) return;
+    // The filters offer what the file holds now.
+    if (Stale() && !ListedLibrary.empty()) ListAnew();
     const AnsiString text = combo->Text;
     TStringList& items = *combo->Items;
     items.Clear();
@@ -437,7 +609,8 @@ void TGestioneLibrerie::FillFilter(TComboBox* combo, AnsiString TCella::*field) 
 bool TGestioneLibrerie::RefilterAfter(bool reload) {
     if (!CommitPendingRow()) return false;
     CurrentEntry = nullptr;
-    if (reload) LoadLibrary();
+    // A library changed elsewhere in the program is read anew.
+    if (reload || Stale()) LoadLibrary();
     FilterEntries();
     ListedLibrary = Libreria->Text;
     ListedCategory = Categoria->Text;
@@ -460,8 +633,20 @@ void TGestioneLibrerie::ListLibraries() {
 }
 
 // The combo lists the libraries registered now: one may have been made since
-// the form was last shown.
-void TGestioneLibrerie::FormShow(TObject*) { ListLibraries(); }
+// the form was last shown. The library listed shows its articles as its
+// file holds them now: they may have been added, changed or deleted since
+// (from a component's form, or by another program).
+void TGestioneLibrerie::FormShow(TObject*) {
+    ListLibraries();
+    if (Libreria->ItemIndex >= 0 && !ListedLibrary.empty())
+        ListAnew();
+    else if (!ListedLibrary.empty()) {
+        // The library listed is no longer registered: nothing of it stays.
+        LoadLibrary();
+        FilterEntries();
+        ListedLibrary = Libreria->Text;
+    }
+}
 
 void TGestioneLibrerie::FormClose(TObject*, TCloseAction& Action) {
     if (!CommitPendingRow()) Action = caNone;

@@ -24,7 +24,9 @@ public:
     explicit TGestioneLibrerie(TComponent* owner = nullptr);
     ~TGestioneLibrerie() override;
 
-    void LoadLibrary();
+    // Reads every article of the library chosen; false (nothing listed)
+    // when it is not registered or does not open.
+    bool LoadLibrary();
     void FilterEntries();
     void EntryToRow(TCella* entry, int row);
     void RowToEntry(TCella* entry, int row);
@@ -105,6 +107,20 @@ private:
     void PlaceCurrencyList(int row);
     // The filters of the listing shown.
     AnsiString ListedLibrary, ListedCategory, ListedSeries;
+    // The library store's count of changes when the articles were read, and
+    // whether the library read.
+    uint64_t loadedAt_ = 0;
+    bool loaded_ = false;
+    // A library has changed since the articles were read.
+    bool Stale() const { return loadedAt_ != LibraryStoreChanges(); }
+    // Reads the articles anew and lists them with the filters that still
+    // find some, the cursor on the article it was on.
+    void ListAnew();
+    // The row shown becomes the entry's row: the grid's cursor on it.
+    void GoToRow(int row);
+    // Writes the row over the article as the file holds it now; false when
+    // nothing was written.
+    bool WriteRow();
     // The library combo's items: the names of the registered libraries.
     void ListLibraries();
 };

@@ -138,14 +138,19 @@ int TDatiListino::Execute(TVoceListino& item, int currency) {
 }
 
 void TDatiListino::LibrariesChanged() {
-    if (treeFilled_) FillLibraryTree(TreeComponenti, PriceListTreeFlags);
+    if (treeFilled_) FillTree();
+}
+
+void TDatiListino::FillTree() {
+    FillLibraryTree(TreeComponenti, PriceListTreeFlags);
+    treeFilled_ = true;
+    treeFilledAt_ = LibraryStoreChanges();
 }
 
 void TDatiListino::FormShow(TObject*) {
-    if (!treeFilled_) {
-        FillLibraryTree(TreeComponenti, PriceListTreeFlags);
-        treeFilled_ = true;
-    }
+    // Articles added, changed or deleted since the tree was filled show as
+    // their library holds them now.
+    if (!treeFilled_ || treeFilledAt_ != LibraryStoreChanges()) FillTree();
     Valuta->Enabled = false;
     for (TButton* b : {BAggiungi, BAggiorna, BElimina}) b->Visible = false;
     Categoria->ReadOnly = true;
@@ -160,9 +165,17 @@ void TDatiListino::TreeComponentiDblClick(TObject*) {
     if (!library) return;
     std::unique_ptr<TCella> read;
     const bool wasOpen = library->IsOpen();
-    if (wasOpen || library->Open()) {
+    const bool opened = wasOpen || library->Open();
+    if (opened) {
         read = ReadLibraryCell(*library, node->Text);
         if (!wasOpen) library->Close();
+    }
+    if (!read && opened) {
+        // Gone from its library since the tree was filled: said, and the tree follows.
+        Application->MessageBox("L'articolo " + node->Text.Get() + " non è più nella libreria " +
+                                    library->Name() + ".",
+                                ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+        FillTree();
     }
     if (!read) return;
     picked_ = std::move(read);

@@ -70,4 +70,8 @@ private:
     TEstimateView* page_ = nullptr;
     std::unique_ptr<TCella> picked_;  // the library element last picked
     bool treeFilled_ = false;
+    // The library store's count of changes when the tree was filled.
+    uint64_t treeFilledAt_ = 0;
+    // The tree shows the libraries as their files hold them now.
+    void FillTree();
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cells/filters.h"
+#include "cells/library_cells.h"
 #include "core/libraries.h"
 #include "platform/application.h"
 #include "platform/comctrls.h"
@@ -246,14 +247,48 @@ TEST_F(LibraryTree, RefreshKeepsSurvivingNodesAndAddsNewLibraries) {
     EXPECT_TRUE(filters->Expanded());
 }
 
-TEST_F(LibraryTree, LibraryNodeWithChildrenIsNotFilledAgain) {
+TEST_F(LibraryTree, LibraryNodeWithChildrenIsNotFilledAgainButARefreshReadsTheFile) {
     AddLibrary("Varne", varne);
     TTreeNode* node = tree->Items->Add(nullptr, "Varne");
     tree->Items->AddChild(node, "già qui");
     AddLibraryNode(node, LibTreeLibraries | LibTreeCategories);
     EXPECT_EQ(TreeLines(), (Lines{"Varne", "  già qui"}));
+    // A refresh shows the library as its file holds it.
     FillLibraryTree(tree, LibTreeLibraries | LibTreeCategories);
-    EXPECT_EQ(TreeLines(), (Lines{"Varne", "  già qui"}));
+    EXPECT_EQ(TreeLines(), (Lines{"Varne", "  Derivatori", "    D1", "  Filtri", "    F1", "    F2", "    F9"}));
+    EXPECT_EQ(tree->Items->GetFirstNode(), node);
+}
+
+TEST_F(LibraryTree, RefreshFollowsArticlesAddedAndDeletedInTheirPlaces) {
+    AddLibrary("Varne", varne);
+    const int32_t flags = LibTreeLibraries | LibTreeCategories | LibTreeSeries | LibTreeStateImages;
+    FillLibraryTree(tree, flags);
+    TTreeNode* library = tree->Items->GetFirstNode();
+    TTreeNode* filters = library->ItemAt(1);
+    TTreeNode* alfa = filters->ItemAt(0);
+    alfa->StateIndex = 3;
+    filters->Expand(false);
+    // F0 and F1b come into series Alfa, D1 goes (and its category with it).
+    TLibreria* file = libraries.Get().Find("Varne");
+    ASSERT_TRUE(file->Open(true));
+    for (const char* code : {"F0", "F1b"}) {
+        TFiltroS cell(nullptr, 0, 0, 0, 0);
+        cell.Category = "Filtri";
+        cell.Series = "Alfa";
+        cell.Code = code;
+        ASSERT_TRUE(WriteLibraryCell(*file, cell));
+    }
+    ASSERT_TRUE(file->DeleteEntry("D1"));
+    file->Close();
+    FillLibraryTree(tree, flags);
+    EXPECT_EQ(TreeLines(), (Lines{"Varne", "  Filtri", "    Alfa", "      F0", "      F1", "      F1b", "      F2",
+                                  "    Beta", "      F1", "    F9"}));
+    // What stays is the same node, as it was; the new codes take the mark of their series.
+    EXPECT_EQ(library->ItemAt(0), filters);
+    EXPECT_TRUE(filters->Expanded());
+    EXPECT_EQ(filters->ItemAt(0), alfa);
+    EXPECT_EQ(alfa->ItemAt(0)->StateIndex, 3);
+    EXPECT_EQ(alfa->ItemAt(2)->StateIndex, 3);
 }
 
 TEST_F(LibraryTree, LevelRefreshRemovesWhatIsGoneAndKeepsWhatStays) {
