@@ -6,7 +6,6 @@
 #include <tuple>
 #include <utility>
 
-#include "cells/component_data.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/reporter.h"
@@ -507,10 +506,8 @@ void TPaginaPreventivo::ChangeEstimateCurrency(TObject*) {
     if (const auto beyond = e->ConvertPrices(next)) {
         // A price the column cannot take in the new currency: the estimate
         // stays as it is, in its currency, and the person is told which.
-        const int row = beyond->Position + 1;
         Valuta->Text = TOpzioni::GetCurrencyName(old);
-        Warn(ConversionRefusal(GridPreventivo->PlaceName(ColPrice, row) + " (" + beyond->Code + ")",
-                               beyond->Price, old, beyond->Converted, next, EstimatePriceRule(next)));
+        Warn(TDatiPreventivo::BeyondRefusal(*beyond, old, next));
         return;
     }
     project_->Modified = true;

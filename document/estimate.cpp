@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cells/cables.h"
+#include "cells/component_data.h"
 #include "cells/cell.h"
 #include "cells/library_cells.h"
 #include "core/file.h"
@@ -246,6 +247,14 @@ void TDatiPreventivo::BuildFromCells() {
     const bool sameCost = labourCostSeen_ && *labourCostSeen_ == cost;
 
     Clear();
+    // A price kept that the options' currency could not hold keeps the
+    // estimate in its own currency, and the person is told which.
+    if (const auto beyond = FirstBeyond({&previous, &byHand}, before, Currency)) {
+        if (!quiet_)
+            Application->MessageBox(BeyondRefusal(*beyond, before, Currency), ApplicationTitle,
+                                    MB_OK | MB_ICONEXCLAMATION);
+        Currency = static_cast<uint8_t>(before);
+    }
     newBuild_ = true;
     AddDrawnRows();
     for (const TRigaPreventivo& row : rows_) drawn_[row.Code] = row;
@@ -376,29 +385,39 @@ void TDatiPreventivo::NoteOrigin(TPriceOrigins& origins, const AnsiString& code,
     origins[code] = TPriceOrigin{price, from, given, to};
 }
 
+std::optional<TDatiPreventivo::TPriceBeyond> TDatiPreventivo::FirstBeyond(
+    std::initializer_list<const std::vector<TRigaPreventivo>*> lists, int from, int to) const {
+    if (!Opzioni || from == to) return std::nullopt;
+    const double greatest = EstimatePriceRule(to).Greatest();
+    int32_t position = 0;
+    for (const std::vector<TRigaPreventivo>* rows : lists)
+        for (const TRigaPreventivo& r : *rows) {
+            const double price = ExactPrice(origins_, r.Code, r.UnitPrice, from, to);
+            if (price > greatest) return TPriceBeyond{position, r.Code, r.UnitPrice, price};
+            ++position;
+        }
+    return std::nullopt;
+}
+
+AnsiString TDatiPreventivo::BeyondRefusal(const TPriceBeyond& beyond, int from, int to) {
+    return ConversionRefusal("Prezzo U., riga " + IntToStr(beyond.Position + 1) + " (" + beyond.Code + ")",
+                             beyond.Price, from, beyond.Converted, to, EstimatePriceRule(to));
+}
+
 std::optional<TDatiPreventivo::TPriceBeyond> TDatiPreventivo::ConvertPrices(int to) {
     const int from = Currency;
+    // Every price is weighed before any changes.
+    if (const auto beyond = FirstBeyond({&rows_}, from, to)) return beyond;
     if (Opzioni && from != to) {
-        // Every price is weighed before any changes.
-        const double greatest = EstimatePriceRule(to).Greatest();
-        std::vector<double> prices(rows_.size());
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            const TRigaPreventivo& r = rows_[i];
-            prices[i] = ExactPrice(origins_, r.Code, r.UnitPrice, from, to);
+        auto give = [&](TPriceOrigins& origins, const AnsiString& code, float& price) {
+            const double exact = ExactPrice(origins, code, price, from, to);
             // No factor: the price keeps its number.
-            if (!(prices[i] >= 0.0)) prices[i] = r.UnitPrice;
-            if (prices[i] > greatest) return TPriceBeyond{static_cast<int32_t>(i), r.Code, r.UnitPrice, prices[i]};
-        }
-        auto give = [&](TPriceOrigins& origins, const AnsiString& code, float& price, double exact) {
-            const float given = ShownPrice(exact, to);
+            const float given = ShownPrice(exact >= 0.0 ? exact : price, to);
             NoteOrigin(origins, code, price, from, given, to);
             price = given;
         };
-        for (size_t i = 0; i < rows_.size(); ++i) give(origins_, rows_[i].Code, rows_[i].UnitPrice, prices[i]);
-        for (auto& [code, r] : drawn_) {
-            const double exact = ExactPrice(drawnOrigins_, code, r.UnitPrice, from, to);
-            give(drawnOrigins_, code, r.UnitPrice, exact >= 0.0 ? exact : r.UnitPrice);
-        }
+        for (TRigaPreventivo& r : rows_) give(origins_, r.Code, r.UnitPrice);
+        for (auto& [code, r] : drawn_) give(drawnOrigins_, code, r.UnitPrice);
     }
     Currency = static_cast<uint8_t>(to);
     return std::nullopt;

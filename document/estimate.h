@@ -4,6 +4,7 @@
 // row "MANOP" carries the labour, and rows after it are the ones added by
 // hand. Every price is in the estimate's currency.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -107,6 +108,9 @@ public:
     // would go beyond the column's limit in `to`, nothing changes and the
     // first such row is returned.
     std::optional<TPriceBeyond> ConvertPrices(int to);
+    // Why a change of currency is refused: the row, its price and the
+    // column's limit, the currency kept.
+    static AnsiString BeyondRefusal(const TPriceBeyond& beyond, int from, int to);
 
     // Section 200 body (the tag is the project's). Load raises EReadError
     // when the stream ends inside it.
@@ -166,6 +170,10 @@ private:
     // The price of the row `code` (now `price` in `from`) in `to`, rounded
     // once to its last digit from its origin; LevelNone without a factor.
     static double ExactPrice(const TPriceOrigins& origins, const AnsiString& code, float price, int from, int to);
+    // The first of the rows (positions counted through the lists in turn)
+    // whose price in `to` the unit price column could not take.
+    std::optional<TPriceBeyond> FirstBeyond(std::initializer_list<const std::vector<TRigaPreventivo>*> lists,
+                                            int from, int to) const;
     static void NoteOrigin(TPriceOrigins& origins, const AnsiString& code, float price, int from, float given,
                            int to);
     TPriceOrigins origins_, drawnOrigins_;

@@ -164,7 +164,9 @@ TEST(QtCopyRuns, CopyDataKeepsRunLengths) {
     EXPECT_FLOAT_EQ(target.PassAttenuation(), lengths.at(targetName));
     EXPECT_FLOAT_EQ(source.PassAttenuation(), lengths.at(sourceName));
     for (const auto& [name, cable] : runs)
-        if (name != targetName && name != sourceName) EXPECT_NE(cable->Code, CopiedCode) << name;
+        if (name != targetName && name != sourceName) {
+            EXPECT_NE(cable->Code, CopiedCode) << name;
+        }
     EXPECT_EQ(EstimateMetres(*form, CopiedCode),
               Metres(double(lengths.at(sourceName)) + double(lengths.at(targetName))));
     qttest::SaveShot(form, "copy-runs-estimate.png");

@@ -54,10 +54,10 @@ TShown Shown(const TPaginaPreventivo& page) {
     return shown;
 }
 
-// The currency box below the estimate given the keyboard and an arrow
-// pressed, as the person steps through "Lire" and "Euro".
-void StepCurrency(TPaginaPreventivo& page, Qt::Key key) {
-    auto* box = qobject_cast<QComboBox*>(WidgetOf(page.Valuta));
+// A currency box given the keyboard and a key pressed on it, as the person
+// steps through its currencies.
+void StepCombo(TComboBox* combo, Qt::Key key) {
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(combo));
     ASSERT_NE(box, nullptr);
     box->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(box->window(), qttest::Deadline));
@@ -66,6 +66,9 @@ void StepCurrency(TPaginaPreventivo& page, Qt::Key key) {
     QTest::keyClick(box, key);
     Settle();
 }
+
+// The one below the estimate: "Lire" and "Euro".
+void StepCurrency(TPaginaPreventivo& page, Qt::Key key) { StepCombo(page.Valuta, key); }
 
 // The row of the grid with that code, or 0.
 int RowOf(const TPaginaPreventivo& page, const char* code) {
@@ -207,20 +210,13 @@ TEST(QtEstimateCurrency, EstimateCurrencyKeepsThePriceLimit) {
     // "Valuta riferimento preventivi" to Marchi: the form shows the cost in
     // marks before "Ok", and gives the 30 euro back on the way.
     OnCurrencyPage(bar, [](TDatiOpzioni& options) {
-        auto* currency = qobject_cast<QComboBox*>(WidgetOf(options.ComboValutaP));
-        ASSERT_NE(currency, nullptr);
-        currency->setFocus();
-        ASSERT_TRUE(WaitUntil([&] { return currency->hasFocus(); }));
-        QTest::keyClick(currency, Qt::Key_Down);  // "Marchi"
-        Settle();
+        StepCombo(options.ComboValutaP, Qt::Key_Down);  // "Marchi"
         ASSERT_EQ(options.ComboValutaP->Text.Get(), "Marchi");
         // 30 x 1,95583 = 58,6749.
         EXPECT_EQ(options.EditCostoM->Text.Get(), "58,67");
-        QTest::keyClick(currency, Qt::Key_Up);  // "Euro"
-        Settle();
+        StepCombo(options.ComboValutaP, Qt::Key_Up);  // "Euro"
         EXPECT_EQ(options.EditCostoM->Text.Get(), "30");
-        QTest::keyClick(currency, Qt::Key_Down);
-        Settle();
+        StepCombo(options.ComboValutaP, Qt::Key_Down);
         EXPECT_EQ(options.EditCostoM->Text.Get(), "58,67");
         qttest::SaveShot(&options, "estimate-currency-options.png");
     });
@@ -236,4 +232,30 @@ TEST(QtEstimateCurrency, EstimateCurrencyKeepsThePriceLimit) {
     EXPECT_FLOAT_EQ(estimate.Rows()[static_cast<size_t>(labourNow - 1)].Quantity, labourHours);
     EXPECT_TRUE(boxes.Texts.empty()) << boxes.Texts.front();
     qttest::SaveShot(form, "estimate-currency-labour.png");
+
+    // A hand row of 99.999,99 marks, then "Valuta riferimento preventivi"
+    // to Lire: the estimate built again cannot take it in lire (98.999.890):
+    // it stays in marks, as it was, and the box says why.
+    TVoceListino inMarchi = PriceListItem("BIG-02", "Centrale", "1", "99.999,99", "");
+    inMarchi.CurrencyName = "Marchi";
+    ASSERT_TRUE(page.AddEstimateItem(inMarchi));
+    Settle();
+    const TShown inMarks = Shown(page);
+    const int bigRow = RowOf(page, "BIG-02");
+    ASSERT_GT(bigRow, 0);
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) {
+        StepCombo(options.ComboValutaP, Qt::Key_Home);  // "Lire"
+        ASSERT_EQ(options.ComboValutaP->Text.Get(), "Lire");
+        // 58,67 marks an hour are 58.083,24 lire.
+        EXPECT_EQ(options.EditCostoM->Text.Get(), "58083");
+    });
+    EXPECT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{
+                               "Prezzo U., riga " + std::to_string(bigRow) +
+                               " (BIG-02): 99.999,99 Marchi sono 98.999.890 Lire, più di quanto un prezzo può "
+                               "essere (ammesso un numero intero da 0 a 9.999.999). La valuta resta Marchi."});
+    EXPECT_EQ(Opzioni->priceCurrency, CurrencyLire);
+    EXPECT_EQ(estimate.Currency, CurrencyMarchi);
+    EXPECT_EQ(page.Valuta->Text.Get(), "Marchi");
+    EXPECT_EQ(Shown(page), inMarks);
 }
