@@ -499,10 +499,10 @@ void TPaginaPreventivo::ChangeEstimateCurrency(TObject*) {
     const int next = TOpzioni::GetCurrencyIndex(Valuta->Text);
     const int old = e->Currency;
     if (next < 0 || next == old) return;
-    // The currency and the converted prices are part of the saved estimate.
-    project_->Modified = true;
     const float probe = Opzioni ? Opzioni->ConvertPrice(100.0f, old, next) : LevelNone;
     if (probe <= -500001.0f) {
+        // The currency and the prices are part of the saved estimate.
+        project_->Modified = true;
         Application->MessageBox("Manca il fattore di conversione tra la valuta " +
                                     TOpzioni::GetCurrencyName(old) + " e la valuta " +
                                     TOpzioni::GetCurrencyName(next) + ". E' stato applicato il fattore 1.",
@@ -512,7 +512,14 @@ void TPaginaPreventivo::ChangeEstimateCurrency(TObject*) {
         BuildEstimate();
         return;
     }
-    e->ConvertPrices(next);
+    if (const auto beyond = e->ConvertPrices(next)) {
+        // A price the column cannot take in the new currency: the estimate
+        // stays as it is, in its currency, and the person is told which.
+        Valuta->Text = TOpzioni::GetCurrencyName(old);
+        Warn(TDatiPreventivo::BeyondRefusal(*beyond, old, next));
+        return;
+    }
+    project_->Modified = true;
     BuildEstimate();
     FillEstimateRow();
     SumEstimate();

@@ -97,6 +97,9 @@ float PriceOf(const AnsiString& text);
 // TOpzioni::ConvertAmount, negative without a factor) lies beyond what a
 // price in currency `to` may be. `place` names the price in the message.
 AnsiString ConversionRefusal(const AnsiString& place, double price, int from, double converted, int to);
+// The same for a price whose place takes what `rule` allows.
+AnsiString ConversionRefusal(const AnsiString& place, double price, int from, double converted, int to,
+                             const TNumberRule& rule);
 
 // The editor of a custom component's circuit and symbol lives above the
 // cells, with the main window's palettes; the program's start names it here.

@@ -63,7 +63,11 @@ TNumberRule PriceRule(int currency) {
 }
 
 AnsiString ConversionRefusal(const AnsiString& place, double price, int from, double converted, int to) {
-    const TNumberRule rule = PriceRule(to);
+    return ConversionRefusal(place, price, from, converted, to, PriceRule(to));
+}
+
+AnsiString ConversionRefusal(const AnsiString& place, double price, int from, double converted, int to,
+                             const TNumberRule& rule) {
     if (converted <= rule.Greatest()) return AnsiString();
     const AnsiString fromName = TOpzioni::GetCurrencyName(from);
     return (place.empty() ? AnsiString() : place + ": ") +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cells/component_data.h"
 #include "core/band_systems.h"
 #include "core/control_builders.h"
 #include "core/globals.h"
@@ -245,6 +246,7 @@ void TDatiOpzioni::BuildCurrencyPage() {
     MakeTextLabel(PaginaValute, 8, 266, "Costo orario della manodopera:");
     EditCostoM = MakeEditAt(PaginaValute, 180, 262, 80, clBlack);
     EditCostoM->Holds(LabourCostRule(), LabourCostName);
+    ComboValutaP->OnChange = Handler(this, &TDatiOpzioni::ComboValutaPChange);
 }
 
 void TDatiOpzioni::BuildGeneralPage() {
@@ -357,6 +359,8 @@ void TDatiOpzioni::FillFrom(const TOpzioni& o) {
             GridValute->Cells[j + 1][i + 1] = i == j ? AnsiString() : o.currencyFactorTexts[i][j];
     ComboValutaP->ItemIndex = o.priceCurrency >= 0 && o.priceCurrency < CurrencyCount ? o.priceCurrency : -1;
     EditCostoM->Text = NumberText(o.costM);
+    labourCurrency_ = ComboValutaP->ItemIndex;
+    labourOrigin_.reset();
 
     EditDirProgetti->Text = o.projectsDir;
     EditDirLibrerie->Text = o.librariesDir;
@@ -488,6 +492,51 @@ void TDatiOpzioni::BOkClick(TObject*) {
 }
 
 void TDatiOpzioni::BAnnullaClick(TObject*) { ModalResult = mrCancel; }
+
+void TDatiOpzioni::ComboValutaPChange(TObject*) {
+    const int next = ComboValutaP->ItemIndex;
+    const int from = labourCurrency_;
+    if (next < 0 || next == from) return;
+    double cost = 0.0;
+    const AnsiString text = EditCostoM->Text;
+    if (from < 0 || !EditCostoM->HeldRule().Accepts(text, &cost)) {
+        // No figure to convert: the person is told about the text on "Ok".
+        labourCurrency_ = next;
+        return;
+    }
+    // The factors as the table on the page holds them now.
+    MakeWorking();
+    TOpzioni table = Opzioni ? *Opzioni : *Working;
+    ReadInto(table);
+    const bool held = labourOrigin_ && labourOrigin_->Given == text;
+    double converted = LevelNone;
+    if (held && labourOrigin_->Currency == next)
+        converted = labourOrigin_->Amount;
+    else if (held)
+        converted = table.ConvertAmount(static_cast<float>(labourOrigin_->Amount), labourOrigin_->Currency, next);
+    const bool fromOrigin = converted >= 0.0;
+    if (!fromOrigin) converted = table.ConvertAmount(static_cast<float>(cost), from, next);
+    if (!(converted >= 0.0)) {
+        Application->MessageBox("Manca il fattore di conversione tra la valuta " + TOpzioni::GetCurrencyName(from) +
+                                    " e la valuta " + TOpzioni::GetCurrencyName(next) +
+                                    ". E' stato applicato il fattore 1.",
+                                Application->Title, MB_OK | MB_ICONEXCLAMATION);
+        labourCurrency_ = next;
+        labourOrigin_.reset();
+        return;
+    }
+    if (const AnsiString refusal = ConversionRefusal(LabourCostName, cost, from, converted, next, LabourCostRule());
+        !refusal.empty()) {
+        // The cost stays as it is, in the currency it is in.
+        ComboValutaP->ItemIndex = from;
+        ShowRefusal(refusal);
+        return;
+    }
+    if (!fromOrigin) labourOrigin_ = TLabourOrigin{cost, from, AnsiString()};
+    labourOrigin_->Given = FormatFloat("0.##", converted);
+    EditCostoM->Text = labourOrigin_->Given;
+    labourCurrency_ = next;
+}
 
 TDatiOpzioni& DatiOpzioni() {
     if (!ProgramOptionsForm) ProgramOptionsForm = new TDatiOpzioni(Application);

@@ -7,6 +7,7 @@
 // every field first and keeps the form open on a text that is not a number.
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "core/levels.h"
 #include "core/options.h"
@@ -78,6 +79,9 @@ public:
     void BDefaultClick(TObject* Sender);
     void BOkClick(TObject* Sender);
     void BAnnullaClick(TObject* Sender);
+    // "Valuta riferimento preventivi": the labour cost follows into the
+    // chosen currency, so that it keeps its worth.
+    void ComboValutaPChange(TObject* Sender);
 
 private:
     void MakeWorking();
@@ -90,6 +94,17 @@ private:
     // that an untouched edit gives its value back exactly.
     std::array<std::array<AnsiString, BandSlots>, NormRows> filledText_;
     std::array<std::array<float, BandSlots>, NormRows> filledValue_{};
+    // The currency the labour cost shows in, and the figure it was last
+    // given in a currency of its own with the text a conversion wrote from
+    // it: while the edit shows that text, each conversion starts from that
+    // figure, so that going back to its currency gives it back.
+    int labourCurrency_ = -1;
+    struct TLabourOrigin {
+        double Amount;
+        int Currency;
+        AnsiString Given;
+    };
+    std::optional<TLabourOrigin> labourOrigin_;
 };
 
 // The program's options form, made on first use.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cells/cables.h"
+#include "cells/component_data.h"
 #include "cells/cell.h"
 #include "cells/library_cells.h"
 #include "core/file.h"
@@ -14,6 +15,7 @@
 #include "core/options.h"
 #include "core/record_versions.h"
 #include "core/reporter.h"
+#include "document/estimate_amounts.h"
 #include "document/grid.h"
 #include "document/project.h"
 #include "platform/application.h"
@@ -245,6 +247,14 @@ void TDatiPreventivo::BuildFromCells() {
     const bool sameCost = labourCostSeen_ && *labourCostSeen_ == cost;
 
     Clear();
+    // A price kept that the options' currency could not hold keeps the
+    // estimate in its own currency, and the person is told which.
+    if (const auto beyond = FirstBeyond({&previous, &byHand}, before, Currency)) {
+        if (!quiet_)
+            Application->MessageBox(BeyondRefusal(*beyond, before, Currency), ApplicationTitle,
+                                    MB_OK | MB_ICONEXCLAMATION);
+        Currency = static_cast<uint8_t>(before);
+    }
     newBuild_ = true;
     AddDrawnRows();
     for (const TRigaPreventivo& row : rows_) drawn_[row.Code] = row;
@@ -252,11 +262,18 @@ void TDatiPreventivo::BuildFromCells() {
     drawnHours_ = hours;
     labourCostSeen_ = cost;
 
-    // A price kept from before is in the estimate's former currency.
-    auto inCurrency = [&](float price) {
+    // A price kept from before is in the estimate's former currency: it is
+    // converted once from its origin, as a change of currency does.
+    auto inCurrency = [&](const AnsiString& code, float price) {
         if (before == Currency) return price;
-        ConvertToEstimateCurrency(price, before);
-        return ShownPrice(price, Currency);
+        const double exact = ExactPrice(origins_, code, price, before, Currency);
+        if (!(exact >= 0.0)) {
+            ConvertToEstimateCurrency(price, before);
+            return ShownPrice(price, Currency);
+        }
+        const float given = ShownPrice(exact, Currency);
+        NoteOrigin(origins_, code, price, before, given, Currency);
+        return given;
     };
     std::unordered_map<AnsiString, const TRigaPreventivo*> was;
     for (const TRigaPreventivo& p : previous) was.emplace(p.Code, &p);
@@ -267,7 +284,7 @@ void TDatiPreventivo::BuildFromCells() {
         if (row.Code == LabourCode) {
             // The options' new labour cost prices the labour row again;
             // the hours as they stood, for UpdateLabourRow to weigh.
-            if (sameCost) row.UnitPrice = inCurrency(p.UnitPrice);
+            if (sameCost) row.UnitPrice = inCurrency(p.Code, p.UnitPrice);
             row.Quantity = p.Quantity;
             continue;
         }
@@ -276,13 +293,13 @@ void TDatiPreventivo::BuildFromCells() {
         // and the drawing's count is taken.
         const auto d = known ? drawn.find(row.Code) : drawn.end();
         const TRigaPreventivo* from = d != drawn.end() ? &d->second : nullptr;
-        if (!from || p.UnitPrice != from->UnitPrice) row.UnitPrice = inCurrency(p.UnitPrice);
+        if (!from || p.UnitPrice != from->UnitPrice) row.UnitPrice = inCurrency(p.Code, p.UnitPrice);
         if (!from || p.Minutes != from->Minutes) row.Minutes = p.Minutes;
         if (from && p.Quantity != from->Quantity && row.Quantity == from->Quantity) row.Quantity = p.Quantity;
     }
     for (TRigaPreventivo row : byHand)
         if (!HasRow(row.Code)) {
-            row.UnitPrice = inCurrency(row.UnitPrice);
+            row.UnitPrice = inCurrency(row.Code, row.UnitPrice);
             AddQuantity(row);
         }
     TRigaPreventivo labourRow;
@@ -380,16 +397,70 @@ void TDatiPreventivo::ForgetDrawnFigures() {
     labourCostSeen_.reset();
 }
 
-void TDatiPreventivo::ConvertPrices(int to) {
+double TDatiPreventivo::ExactPrice(const TPriceOrigins& origins, const AnsiString& code, float price, int from,
+                                   int to) {
+    if (from == to) return price;
+    if (!Opzioni) return LevelNone;
+    const auto at = origins.find(code);
+    if (at != origins.end() && at->second.GivenCurrency == from && at->second.Given == price) {
+        const TPriceOrigin& origin = at->second;
+        if (origin.Currency == to) return origin.Amount;
+        const double converted = Opzioni->ConvertAmount(origin.Amount, origin.Currency, to);
+        if (converted >= 0.0) return converted;
+    }
+    return Opzioni->ConvertAmount(price, from, to);
+}
+
+void TDatiPreventivo::NoteOrigin(TPriceOrigins& origins, const AnsiString& code, float price, int from,
+                                 float given, int to) {
+    const auto at = origins.find(code);
+    const bool held = at != origins.end() && at->second.GivenCurrency == from && at->second.Given == price;
+    // The origin stays while the price was converted from it.
+    if (held && Opzioni &&
+        (at->second.Currency == to || Opzioni->ConvertAmount(at->second.Amount, at->second.Currency, to) >= 0.0)) {
+        at->second.Given = given;
+        at->second.GivenCurrency = to;
+        return;
+    }
+    origins[code] = TPriceOrigin{price, from, given, to};
+}
+
+std::optional<TDatiPreventivo::TPriceBeyond> TDatiPreventivo::FirstBeyond(
+    std::initializer_list<const std::vector<TRigaPreventivo>*> lists, int from, int to) const {
+    if (!Opzioni || from == to) return std::nullopt;
+    const double greatest = EstimatePriceRule(to).Greatest();
+    int32_t position = 0;
+    for (const std::vector<TRigaPreventivo>* rows : lists)
+        for (const TRigaPreventivo& r : *rows) {
+            const double price = ExactPrice(origins_, r.Code, r.UnitPrice, from, to);
+            if (price > greatest) return TPriceBeyond{position, r.Code, r.UnitPrice, price};
+            ++position;
+        }
+    return std::nullopt;
+}
+
+AnsiString TDatiPreventivo::BeyondRefusal(const TPriceBeyond& beyond, int from, int to) {
+    return ConversionRefusal("Prezzo U., riga " + IntToStr(beyond.Position + 1) + " (" + beyond.Code + ")",
+                             beyond.Price, from, beyond.Converted, to, EstimatePriceRule(to));
+}
+
+std::optional<TDatiPreventivo::TPriceBeyond> TDatiPreventivo::ConvertPrices(int to) {
     const int from = Currency;
+    // Every price is weighed before any changes.
+    if (const auto beyond = FirstBeyond({&rows_}, from, to)) return beyond;
     if (Opzioni && from != to) {
-        auto convert = [&](TRigaPreventivo& r) {
-            r.UnitPrice = ShownPrice(Opzioni->ConvertPrice(r.UnitPrice, from, to), to);
+        auto give = [&](TPriceOrigins& origins, const AnsiString& code, float& price) {
+            const double exact = ExactPrice(origins, code, price, from, to);
+            // No factor: the price keeps its number.
+            const float given = ShownPrice(exact >= 0.0 ? exact : price, to);
+            NoteOrigin(origins, code, price, from, given, to);
+            price = given;
         };
-        for (TRigaPreventivo& r : rows_) convert(r);
-        for (auto& [code, r] : drawn_) convert(r);
+        for (TRigaPreventivo& r : rows_) give(origins_, r.Code, r.UnitPrice);
+        for (auto& [code, r] : drawn_) give(drawnOrigins_, code, r.UnitPrice);
     }
     Currency = static_cast<uint8_t>(to);
+    return std::nullopt;
 }
 
 void TDatiPreventivo::Save(TStream& s, int32_t /*version*/) const {

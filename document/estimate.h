@@ -4,6 +4,7 @@
 // row "MANOP" carries the labour, and rows after it are the ones added by
 // hand. Every price is in the estimate's currency.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -95,9 +96,26 @@ public:
     // the labour row, or a hand row of an article the drawing gives) mark
     // the estimate out of date: it was not built from this drawing.
     void NoteDrawnFigures();
+    // A row that a change of currency would price beyond what the unit
+    // price column takes: its position, code, price now and price in the
+    // new currency.
+    struct TPriceBeyond {
+        int32_t Position;
+        AnsiString Code;
+        float Price;
+        double Converted;
+    };
     // Every price, and what the drawing gave, into the currency `to`, to its
-    // last digit; the estimate's currency becomes `to`.
-    void ConvertPrices(int to);
+    // last digit; the estimate's currency becomes `to`. Each price is
+    // converted once from the figure it was last given in a currency of
+    // its own (typed, built or read), not from the last conversion, so
+    // going back to that currency gives that figure back. When a price
+    // would go beyond the column's limit in `to`, nothing changes and the
+    // first such row is returned.
+    std::optional<TPriceBeyond> ConvertPrices(int to);
+    // Why a change of currency is refused: the row, its price and the
+    // column's limit, the currency kept.
+    static AnsiString BeyondRefusal(const TPriceBeyond& beyond, int from, int to);
 
     // Section 200 body (the tag is the project's). Load raises EReadError
     // when the stream ends inside it.
@@ -143,6 +161,27 @@ private:
     // The options' labour cost and price currency the labour row was last
     // priced at.
     std::optional<std::pair<float, int>> labourCostSeen_;
+    // Where a converted price came from: the figure it had in its own
+    // currency, and what the conversion gave in the estimate's currency
+    // then. A price that no longer holds what it was given (typed over,
+    // built again) is its own origin.
+    struct TPriceOrigin {
+        float Amount;
+        int Currency;
+        float Given;
+        int GivenCurrency;
+    };
+    using TPriceOrigins = std::unordered_map<AnsiString, TPriceOrigin>;
+    // The price of the row `code` (now `price` in `from`) in `to`, rounded
+    // once to its last digit from its origin; LevelNone without a factor.
+    static double ExactPrice(const TPriceOrigins& origins, const AnsiString& code, float price, int from, int to);
+    // The first of the rows (positions counted through the lists in turn)
+    // whose price in `to` the unit price column could not take.
+    std::optional<TPriceBeyond> FirstBeyond(std::initializer_list<const std::vector<TRigaPreventivo>*> lists,
+                                            int from, int to) const;
+    static void NoteOrigin(TPriceOrigins& origins, const AnsiString& code, float price, int from, float given,
+                           int to);
+    TPriceOrigins origins_, drawnOrigins_;
 };
 
 // Tags of the estimate sections.

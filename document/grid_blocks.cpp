@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "cells/cables.h"
 #include "core/reporter.h"
 #include "document/copy_buffer.h"
 #include "document/copy_data.h"
@@ -136,7 +137,12 @@ void TGridData::CopyDataToSameKind(bool all, TCella* source) {
         return;
     for (size_t i = 0; i < candidates.size(); ++i) {
         if (!ticked[i]) continue;
+        // A cable's length is its run's, not the article's: each run keeps
+        // the length it has (none for a run without one).
+        auto* run = dynamic_cast<TNCavo*>(candidates[i]);
+        const float length = run ? run->PassAttenuation() : 0.0f;
         source->Assign(candidates[i]);
+        if (run) run->SetLength(length);
         candidates[i]->Invalidate();
     }
     // The copies marked the grid modified (mask 15), so the calculation and

@@ -119,8 +119,9 @@ protected:
     }
     void Edit(TDatiOpzioni& f) {
         Type(f.NormEdits[0][1], "62");
-        Type(f.EditCostoM, "25");
+        // The currency first: a cost typed before it would follow it into lire.
         f.ComboValutaP->SelectByUser(f.ComboValutaP->Items->IndexOf("Lire"));
+        Type(f.EditCostoM, "25");
     }
     ScopedGlobals globals;
 };

@@ -1,0 +1,261 @@
+// The estimate's currency changed as a person changes it, in the program
+// started and designed: the box under the estimate switched with the
+// arrow keys, prices typed into the grid, the options' currency page
+// filled and confirmed. Screenshots: estimate-currency-*.png in
+// test-artefacts/ of the build folder.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <string>
+#include <vector>
+
+#include "app/estimate_page.h"
+#include "app/main_form.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "dialogs/options_form.h"
+#include "document/estimate.h"
+#include "document/project.h"
+#include "qt/designed_project.h"
+#include "qt/menu_clicks.h"
+#include "qt/qt_test_support.h"
+#include "support/price_list_item.h"
+
+using qttest::ClickCell;
+using qttest::ClickMenu;
+using qttest::ClickTab;
+using qttest::Settle;
+using qttest::WaitUntil;
+using qttest::WidgetOf;
+using qttest::WindowOf;
+
+namespace {
+
+// What the estimate grid shows: each row's code and unit price, and the total.
+struct TShown {
+    std::vector<std::string> rows;
+    std::string total;
+    bool operator==(const TShown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TShown& shown) {
+    for (const std::string& row : shown.rows) out << row << "; ";
+    return out << "total " << shown.total;
+}
+
+TShown Shown(const TPaginaPreventivo& page) {
+    TShown shown;
+    const TStringGrid& grid = *page.GridPreventivo;
+    for (int row = 1; row < grid.RowCount - 1; ++row)
+        shown.rows.push_back(Trim(grid.Cells[0][row]) + " " + Trim(grid.Cells[7][row]));
+    shown.total = Trim(page.Totale->Text.Get());
+    return shown;
+}
+
+// A currency box given the keyboard and a key pressed on it, as the person
+// steps through its currencies.
+void StepCombo(TComboBox* combo, Qt::Key key) {
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(combo));
+    ASSERT_NE(box, nullptr);
+    box->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box->window(), qttest::Deadline));
+    box->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }));
+    QTest::keyClick(box, key);
+    Settle();
+}
+
+// The one below the estimate: "Lire" and "Euro".
+void StepCurrency(TPaginaPreventivo& page, Qt::Key key) { StepCombo(page.Valuta, key); }
+
+// The row of the grid with that code, or 0.
+int RowOf(const TPaginaPreventivo& page, const char* code) {
+    for (int row = 1; row < page.GridPreventivo->RowCount - 1; ++row)
+        if (Trim(page.GridPreventivo->Cells[0][row]) == code) return row;
+    return 0;
+}
+
+// A row of the estimate grid scrolled into view, as with its scroll bar.
+void ShowRow(TPaginaPreventivo& page, int row) {
+    TStringGrid* grid = page.GridPreventivo;
+    if (grid->CellRect(1, row).IsEmpty() || grid->CellRect(7, row).IsEmpty()) {
+        grid->TopRow = row;
+        Settle();
+    }
+}
+
+// "Visualizza" > "&Opzioni", its page "Valute" chosen with a click on the
+// tab; work runs on the form in front, then "Ok" is clicked.
+void OnCurrencyPage(QMenuBar* bar, const std::function<void(TDatiOpzioni&)>& work) {
+    TDatiOpzioni& options = DatiOpzioni();
+    ClickMenu(bar, "&Visualizza", "&Opzioni", &options, [&] {
+        // The third tab: "Valori norma", "Grafica", "Valute", "Generale".
+        const TRect tab = options.Pagine->TabRect(2);
+        QTest::mouseClick(WidgetOf(options.Pagine), Qt::LeftButton, {},
+                          QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+        ASSERT_TRUE(WaitUntil([&] { return options.Pagine->ActivePage == options.PaginaValute; }));
+        Settle();
+        work(options);
+        QTest::mouseClick(WidgetOf(options.BOk), Qt::LeftButton);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !WindowOf(&options)->isVisible(); }));
+    Settle();
+}
+
+}  // namespace
+
+// A hand row of 99.999,99 euro cannot go into lire (193.626.981 lire, more
+// than the column's 9.999.999): the switch is refused naming the row, the
+// price and the limit, and the estimate stays in euro as it was. Without
+// that row, twenty switches to lire and back give back every price to the
+// cent, also a price typed in lire. The labour cost of the options follows
+// a change of "Valuta riferimento preventivi" on the form before "Ok", and
+// the estimate's labour keeps its worth.
+TEST(QtEstimateCurrency, EstimateCurrencyKeepsThePriceLimit) {
+    ScopedProgram program;
+    TAntenne* form = qttest::StartDesigned(program, 2, 10);
+    QMenuBar* bar = WindowOf(form)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(form->FindPage(PagePreventivo));
+    ClickTab(*form, PagePreventivo);
+    TPaginaPreventivo& page = *form->EstimatePage;
+    TDatiPreventivo& estimate = *form->CurrentProject->Estimate;
+    ASSERT_EQ(estimate.Currency, CurrencyEuro);
+    ASSERT_TRUE(page.AddEstimateItem(PriceListItem("KIT-01", "Staffa", "2", "12,34", "5")));
+    ASSERT_TRUE(page.AddEstimateItem(PriceListItem("BIG-01", "Centrale", "1", "99.999,99", "")));
+    Settle();
+    const TShown before = Shown(page);
+    const int big = RowOf(page, "BIG-01");
+    ASSERT_GT(big, 0);
+
+    // Refused: one box, the currency and every price as they were.
+    {
+        qttest::TBoxAnswers boxes;
+        StepCurrency(page, Qt::Key_Up);  // "Lire"
+        EXPECT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
+        Settle();
+        EXPECT_EQ(boxes.Texts,
+                  std::vector<std::string>{"Prezzo U., riga " + std::to_string(big) +
+                                           " (BIG-01): 99.999,99 Euro sono 193.626.981 Lire, più di quanto un "
+                                           "prezzo può essere (ammesso un numero intero da 0 a 9.999.999). "
+                                           "La valuta resta Euro."});
+    }
+    EXPECT_EQ(page.Valuta->Text.Get(), "Euro");
+    EXPECT_EQ(estimate.Currency, CurrencyEuro);
+    EXPECT_EQ(Shown(page), before);
+    qttest::SaveShot(form, "estimate-currency-refused.png");
+    // Taken (a fault): back into euro, so that what follows starts alike.
+    if (estimate.Currency != CurrencyEuro) StepCurrency(page, Qt::Key_Down);
+
+    // The big row removed ("&Elimina linea preventivo"), the estimate goes
+    // into lire; a price typed there in lire.
+    ShowRow(page, big);
+    ClickCell(page.GridPreventivo, 1, big);
+    ClickMenu(bar, "&Modifica", "&Elimina linea preventivo");
+    ASSERT_EQ(RowOf(page, "BIG-01"), 0);
+    qttest::TBoxAnswers boxes;
+    StepCurrency(page, Qt::Key_Up);
+    ASSERT_EQ(page.Valuta->Text.Get(), "Lire");
+    ASSERT_EQ(estimate.Currency, CurrencyLire);
+    const int kit = RowOf(page, "KIT-01");
+    ASSERT_GT(kit, 0);
+    // 12,34 euro are 23.893,57 lire.
+    EXPECT_EQ(Trim(page.GridPreventivo->Cells[7][kit]), "23.894");
+    ShowRow(page, kit);
+    QLineEdit* line = qttest::EditCell(page.GridPreventivo, 7, kit);
+    ASSERT_NE(line, nullptr);
+    QTest::keyClicks(line, "1000");
+    QTest::keyClick(line, Qt::Key_Return);
+    Settle();
+    // Up to the row above: the cell left shows the price in its form.
+    QTest::keyClick(WidgetOf(page.GridPreventivo), Qt::Key_Up);
+    ASSERT_TRUE(WaitUntil([&] { return page.GridPreventivo->Row == kit - 1; }));
+    Settle();
+    ASSERT_EQ(Trim(page.GridPreventivo->Cells[7][kit]), "1.000");
+    const TShown inLire = Shown(page);
+
+    // Twenty times into euro and back: every price and the total as before.
+    StepCurrency(page, Qt::Key_Down);
+    ASSERT_EQ(estimate.Currency, CurrencyEuro);
+    const TShown inEuro = Shown(page);
+    EXPECT_EQ(Trim(page.GridPreventivo->Cells[7][kit]), "0,52");
+    for (int i = 0; i < 20; ++i) {
+        StepCurrency(page, Qt::Key_Up);
+        ASSERT_EQ(estimate.Currency, CurrencyLire) << i;
+        EXPECT_EQ(Shown(page), inLire) << "in lire, switch " << i;
+        StepCurrency(page, Qt::Key_Down);
+        ASSERT_EQ(estimate.Currency, CurrencyEuro) << i;
+        EXPECT_EQ(Shown(page), inEuro) << "in euro, switch " << i;
+    }
+    EXPECT_TRUE(boxes.Texts.empty()) << boxes.Texts.front();
+    qttest::SaveShot(form, "estimate-currency-switched.png");
+
+    // The labour cost: 30 euro an hour typed on the options' page and "Ok".
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) {
+        auto* cost = qobject_cast<QLineEdit*>(WidgetOf(options.EditCostoM));
+        ASSERT_NE(cost, nullptr);
+        cost->setFocus();
+        cost->selectAll();
+        QTest::keyClicks(cost, "30");
+        EXPECT_EQ(options.ComboValutaP->Text.Get(), "Euro");
+    });
+    ASSERT_FLOAT_EQ(Opzioni->costM, 30.0f);
+    const int labour = RowOf(page, LabourCode);
+    ASSERT_GT(labour, 0);
+    EXPECT_EQ(Trim(page.GridPreventivo->Cells[7][labour]), "30,00");
+    const float labourHours = estimate.Rows()[static_cast<size_t>(labour - 1)].Quantity;
+
+    // "Valuta riferimento preventivi" to Marchi: the form shows the cost in
+    // marks before "Ok", and gives the 30 euro back on the way.
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) {
+        StepCombo(options.ComboValutaP, Qt::Key_Down);  // "Marchi"
+        ASSERT_EQ(options.ComboValutaP->Text.Get(), "Marchi");
+        // 30 x 1,95583 = 58,6749.
+        EXPECT_EQ(options.EditCostoM->Text.Get(), "58,67");
+        StepCombo(options.ComboValutaP, Qt::Key_Up);  // "Euro"
+        EXPECT_EQ(options.EditCostoM->Text.Get(), "30");
+        StepCombo(options.ComboValutaP, Qt::Key_Down);
+        EXPECT_EQ(options.EditCostoM->Text.Get(), "58,67");
+        qttest::SaveShot(&options, "estimate-currency-options.png");
+    });
+    EXPECT_EQ(Opzioni->priceCurrency, CurrencyMarchi);
+    EXPECT_FLOAT_EQ(Opzioni->costM, 58.67f);
+    // The estimate built again in marks: the labour at 58,67 marks an hour,
+    // worth the 30 euro it was, for the same hours.
+    EXPECT_EQ(estimate.Currency, CurrencyMarchi);
+    EXPECT_EQ(page.Valuta->Text.Get(), "Marchi");
+    const int labourNow = RowOf(page, LabourCode);
+    ASSERT_GT(labourNow, 0);
+    EXPECT_EQ(Trim(page.GridPreventivo->Cells[7][labourNow]), "58,67");
+    EXPECT_FLOAT_EQ(estimate.Rows()[static_cast<size_t>(labourNow - 1)].Quantity, labourHours);
+    EXPECT_TRUE(boxes.Texts.empty()) << boxes.Texts.front();
+    qttest::SaveShot(form, "estimate-currency-labour.png");
+
+    // A hand row of 99.999,99 marks, then "Valuta riferimento preventivi"
+    // to Lire: the estimate built again cannot take it in lire (98.999.890):
+    // it stays in marks, as it was, and the box says why.
+    TVoceListino inMarchi = PriceListItem("BIG-02", "Centrale", "1", "99.999,99", "");
+    inMarchi.CurrencyName = "Marchi";
+    ASSERT_TRUE(page.AddEstimateItem(inMarchi));
+    Settle();
+    const TShown inMarks = Shown(page);
+    const int bigRow = RowOf(page, "BIG-02");
+    ASSERT_GT(bigRow, 0);
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) {
+        StepCombo(options.ComboValutaP, Qt::Key_Home);  // "Lire"
+        ASSERT_EQ(options.ComboValutaP->Text.Get(), "Lire");
+        // 58,67 marks an hour are 58.083,24 lire.
+        EXPECT_EQ(options.EditCostoM->Text.Get(), "58083");
+    });
+    EXPECT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{
+                               "Prezzo U., riga " + std::to_string(bigRow) +
+                               " (BIG-02): 99.999,99 Marchi sono 98.999.890 Lire, più di quanto un prezzo può "
+                               "essere (ammesso un numero intero da 0 a 9.999.999). La valuta resta Marchi."});
+    EXPECT_EQ(Opzioni->priceCurrency, CurrencyLire);
+    EXPECT_EQ(estimate.Currency, CurrencyMarchi);
+    EXPECT_EQ(page.Valuta->Text.Get(), "Marchi");
+    EXPECT_EQ(Shown(page), inMarks);
+}
