@@ -6,6 +6,8 @@
 // Every walk draws a fresh pass number; a cell takes part once per number.
 #include <algorithm>
 #include <array>
+#include <tuple>
+#include <vector>
 
 #include "cells/cell.h"
 #include "cells/pass_flags.h"
@@ -66,25 +68,43 @@ bool TProgetto::AnalyseGrids(bool report) {
     return true;
 }
 
-bool TProgetto::ChainGrids(bool report) {
-    if (!NetworkGrid || !HeadEndGrid) return false;
-    const bool networkUsed = NetworkGrid->HasComponents();
-    const bool headEndUsed = HeadEndGrid->HasComponents();
+namespace {
+
+bool Chain(TGridData& network, TGridData& headEnd, bool report) {
+    const bool networkUsed = network.HasComponents();
+    const bool headEndUsed = headEnd.HasComponents();
     if (!networkUsed && headEndUsed) {
-        if (NetworkGrid->Anchor) NetworkGrid->Anchor->NextCell = nullptr;
-        NetworkGrid->FirstOutlet = nullptr;
-    } else if (!NetworkGrid->Analyse(report)) {
+        if (network.Anchor) network.Anchor->NextCell = nullptr;
+        network.FirstOutlet = nullptr;
+    } else if (!network.Analyse(report)) {
         return false;
     }
     if (headEndUsed) {
-        if (!HeadEndGrid->Analyse(report)) return false;
+        if (!headEnd.Analyse(report)) return false;
     } else {
-        if (HeadEndGrid->Anchor) HeadEndGrid->Anchor->NextCell = nullptr;
-        HeadEndGrid->FirstOutlet = nullptr;
+        if (headEnd.Anchor) headEnd.Anchor->NextCell = nullptr;
+        headEnd.FirstOutlet = nullptr;
     }
-    NetworkGrid->NoteChainsMade();
-    HeadEndGrid->NoteChainsMade();
+    network.NoteChainsMade();
+    headEnd.NoteChainsMade();
     return true;
+}
+
+}  // namespace
+
+bool TProgetto::ChainGrids(bool report) {
+    if (!NetworkGrid || !HeadEndGrid) return false;
+    if (report) return Chain(*NetworkGrid, *HeadEndGrid, true);
+    // A quiet chaining (a save's) leaves the squares marked by the last
+    // reported circuit error marked: the person may still be mending it.
+    std::vector<std::tuple<TGridData*, int32_t, int32_t>> marked;
+    for (TGridData* grid : {NetworkGrid, HeadEndGrid})
+        for (int32_t c = 0; c < grid->Columns; ++c)
+            for (int32_t r = 0; r < grid->Rows; ++r)
+                if (grid->ErrorMark(c, r)) marked.emplace_back(grid, c, r);
+    const bool ok = Chain(*NetworkGrid, *HeadEndGrid, false);
+    for (auto [grid, c, r] : marked) grid->SetErrorMark(c, r, 1);
+    return ok;
 }
 
 void TProgetto::NumberCells() {

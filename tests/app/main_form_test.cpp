@@ -492,6 +492,30 @@ TEST(MainFormSteps, AnUnsoundDrawingShowsWhereItIsBroken) {
     EXPECT_LT(37, left + form.DrawWindow->VisibleColCount());
 }
 
+// A save while the person mends a broken drawing chains the drawing anew
+// for its estimate, quietly: the square the last step marked stays marked
+// and no message is added.
+TEST(MainFormSteps, ASaveKeepsTheMarkOfTheBrokenSquare) {
+    ScopedProgram program;
+    TAntenne& form = program.Start();
+    TProgetto& project = *form.CurrentProject;
+    DrawTwoTaps(project, false);
+    form.SelectPage("Testa");
+    ConfirmNextStep(form);
+    ASSERT_EQ(project.Step, 1);
+    ASSERT_NE(project.NetworkGrid->ErrorMark(37, 3), 0);
+    // A row typed on the estimate before the drawing broke.
+    TRigaPreventivo typed;
+    typed.Code = "ART1";
+    typed.Quantity = 1.0f;
+    project.Estimate->AddQuantity(typed);
+    ASSERT_TRUE(project.EstimateOutOfDate);
+    const size_t messages = Application->Script().MessageBoxes.size();
+    ASSERT_EQ(form.SaveProject(program.Dir().File("rotto.ant"), project, ProjectVersionCurrent), 0);
+    EXPECT_NE(project.NetworkGrid->ErrorMark(37, 3), 0);
+    EXPECT_EQ(Application->Script().MessageBoxes.size(), messages);
+}
+
 TEST(MainFormSteps, TheCircuitErrorScrollsTheMarkedSquareIntoView) {
     ScopedProgram program;
     TAntenne& form = program.Start();
