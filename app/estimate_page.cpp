@@ -274,10 +274,9 @@ bool TPaginaPreventivo::AddEstimateItem(const TVoceListino& item) {
         const float converted =
             Opzioni ? Opzioni->ConvertPrice(r.UnitPrice, currency, e->Currency) : LevelNone;
         if (converted <= -500001.0f)
-            Application->MessageBox("Manca il fattore di conversione tra la valuta " + item.CurrencyName +
-                                        " e la valuta " + TOpzioni::GetCurrencyName(e->Currency) +
-                                        ". E' stato applicato il fattore 1.",
-                                    ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+            Application->MessageBox(
+                TOpzioni::MissingFactorText(item.CurrencyName, TOpzioni::GetCurrencyName(e->Currency)),
+                ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
         else
             r.UnitPrice = converted;
     }
@@ -503,10 +502,8 @@ void TPaginaPreventivo::ChangeEstimateCurrency(TObject*) {
     if (probe <= -500001.0f) {
         // The currency and the prices are part of the saved estimate.
         project_->Modified = true;
-        Application->MessageBox("Manca il fattore di conversione tra la valuta " +
-                                    TOpzioni::GetCurrencyName(old) + " e la valuta " +
-                                    TOpzioni::GetCurrencyName(next) + ". E' stato applicato il fattore 1.",
-                                ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+        Application->MessageBox(TOpzioni::MissingFactorText(old, next), ApplicationTitle,
+                                MB_OK | MB_ICONEXCLAMATION);
         // The prices keep their numbers, shown and totalled in the new currency.
         e->Currency = static_cast<uint8_t>(next);
         BuildEstimate();

@@ -157,6 +157,9 @@ public:
     void FillComponentPickers();
     // The component tree follows its libraries' files, marks kept.
     void RefreshComponentTree();
+    // The component tree listed from the libraries, sorted, without the
+    // libraries that offer nothing; how many libraries it shows.
+    int ListComponentTree();
     // Which cable and connector rows serve the installation, and their captions.
     void UpdateComponentRows();
 

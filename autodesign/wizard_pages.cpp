@@ -627,25 +627,8 @@ void TAutoProgetto::StoreControls() {
     o.SatConnector = ConnectorPicker[1]->ItemIndex;
 }
 
-void TAutoProgetto::RefreshComponentTree() {
-    const bool wasBusy = Busy;
-    Busy = true;
-    // Articles added since come in (with the mark of their group), articles
-    // deleted go; a library that has no article of the offer shows no node.
-    FillLibraryTree(ComponentTree, SelectionTreeFlags, OfferedOnPalettes);
-    componentTreeAt_ = LibraryStoreChanges();
-    ComponentTree->AlphaSort();
-    for (int i = ComponentTree->Items->RootCount() - 1; i >= 0; --i)
-        if (ComponentTree->Items->Root(i)->Count() == 0) ComponentTree->Items->Root(i)->Delete();
-    ComponentTree->SettleMarks();
-    Busy = wasBusy;
-}
-
-void TAutoProgetto::FillComponentPickers() {
-    FirstShow = false;
-    const bool wasBusy = Busy;
-    Busy = true;
-    ComponentTree->Items->Clear();
+int TAutoProgetto::ListComponentTree() {
+    // A library that has no article of the offer shows no node.
     FillLibraryTree(ComponentTree, SelectionTreeFlags, OfferedOnPalettes);
     componentTreeAt_ = LibraryStoreChanges();
     ComponentTree->AlphaSort();
@@ -657,6 +640,25 @@ void TAutoProgetto::FillComponentPickers() {
         else
             ++filled;
     }
+    return filled;
+}
+
+void TAutoProgetto::RefreshComponentTree() {
+    const bool wasBusy = Busy;
+    Busy = true;
+    // Articles added since come in (with the mark of their group), articles
+    // deleted go.
+    ListComponentTree();
+    ComponentTree->SettleMarks();
+    Busy = wasBusy;
+}
+
+void TAutoProgetto::FillComponentPickers() {
+    FirstShow = false;
+    const bool wasBusy = Busy;
+    Busy = true;
+    ComponentTree->Items->Clear();
+    const int filled = ListComponentTree();
     if (filled == 1) {
         TTreeNode* root = ComponentTree->Items->GetFirstNode();
         ComponentTree->SetNodeState(root, NodeFull);

@@ -207,10 +207,8 @@ void TDatiComponenti::ConvertPrice(TObject*) {
     if (price >= 0.0f) {
         EditPrezzo->Text = FormatFloat(TOpzioni::GetCurrencyFormat(chosen), price);
     } else if (Application) {
-        Application->MessageBox("Manca il fattore di conversione tra la valuta " +
-                                    TOpzioni::GetCurrencyName(CurrencyIndex) + " e la valuta " +
-                                    TOpzioni::GetCurrencyName(chosen) + ". E' stato applicato il fattore 1.",
-                                ApplicationTitle, MB_OK | MB_ICONWARNING);
+        Application->MessageBox(TOpzioni::MissingFactorText(CurrencyIndex, chosen), ApplicationTitle,
+                                MB_OK | MB_ICONWARNING);
     }
     CurrencyIndex = chosen;
     DeclarePrice();

@@ -341,6 +341,15 @@ void TOpzioni::Save() {
     ini->WriteString("FontCopertine", coverFont);
 }
 
+AnsiString TOpzioni::MissingFactorText(const AnsiString& from, const AnsiString& to) {
+    return "Manca il fattore di conversione tra la valuta " + from + " e la valuta " + to +
+           ". E' stato applicato il fattore 1.";
+}
+
+AnsiString TOpzioni::MissingFactorText(int from, int to) {
+    return MissingFactorText(GetCurrencyName(from), GetCurrencyName(to));
+}
+
 AnsiString TOpzioni::GetCurrencyName(int index) {
     if (index < 0 || index >= CurrencyCount) return "";
     return CurrencyNames[index];

@@ -65,6 +65,10 @@ public:
     void ComputeDefaultDirectories(AnsiString& projects, AnsiString& libraries);
 
     static AnsiString GetCurrencyName(int index);         // "" outside 0-9
+    // What a conversion between two currencies without a factor says: the
+    // figure keeps its number.
+    static AnsiString MissingFactorText(const AnsiString& from, const AnsiString& to);
+    static AnsiString MissingFactorText(int from, int to);
     static int GetCurrencyIndex(const AnsiString& name);  // -1 for none of the ten
     static AnsiString GetCurrencyFormat(int index);       // the amount mask
     static int CurrencyDecimals(int index);               // 0 for Lire, 2 otherwise

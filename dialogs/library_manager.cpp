@@ -817,11 +817,8 @@ void TGestioneLibrerie::ValutaChange(TObject*) {
         if (converted >= 0.0)
             Grid->Cells[ColPrice][CurrentRow] = PriceText(next, static_cast<float>(converted));
         else
-            Application->MessageBox("Manca il fattore di conversione tra la valuta " +
-                                        TOpzioni::GetCurrencyName(CurrentCurrency) + " e la valuta " +
-                                        TOpzioni::GetCurrencyName(next) +
-                                        ". E' stato applicato il fattore 1.",
-                                    ApplicationTitle, MB_OK | MB_ICONWARNING);
+            Application->MessageBox(TOpzioni::MissingFactorText(CurrentCurrency, next), ApplicationTitle,
+                                    MB_OK | MB_ICONWARNING);
     }
     CurrentCurrency = static_cast<uint8_t>(next);
     Grid->Cells[0][CurrentRow] = "*";

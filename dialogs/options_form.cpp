@@ -517,10 +517,8 @@ void TDatiOpzioni::ComboValutaPChange(TObject*) {
     const bool fromOrigin = converted >= 0.0;
     if (!fromOrigin) converted = table.ConvertAmount(static_cast<float>(cost), from, next);
     if (!(converted >= 0.0)) {
-        Application->MessageBox("Manca il fattore di conversione tra la valuta " + TOpzioni::GetCurrencyName(from) +
-                                    " e la valuta " + TOpzioni::GetCurrencyName(next) +
-                                    ". E' stato applicato il fattore 1.",
-                                Application->Title, MB_OK | MB_ICONEXCLAMATION);
+        Application->MessageBox(TOpzioni::MissingFactorText(from, next), Application->Title,
+                                MB_OK | MB_ICONEXCLAMATION);
         labourCurrency_ = next;
         labourOrigin_.reset();
         return;

@@ -225,11 +225,8 @@ void TDatiListino::ValutaChange(TObject*) {
         if (converted >= 0.0)
             Prezzo->Text = FormatFloat(TOpzioni::GetCurrencyFormat(next), converted);
         else
-            Application->MessageBox("Manca il fattore di conversione tra la valuta " +
-                                        TOpzioni::GetCurrencyName(CurrentCurrency) + " e la valuta " +
-                                        TOpzioni::GetCurrencyName(next) +
-                                        ". E' stato applicato il fattore 1.",
-                                    ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+            Application->MessageBox(TOpzioni::MissingFactorText(CurrentCurrency, next), ApplicationTitle,
+                                    MB_OK | MB_ICONEXCLAMATION);
     }
     CurrentCurrency = static_cast<uint8_t>(next);
     DeclareFigures();

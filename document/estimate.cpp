@@ -140,10 +140,8 @@ void TDatiPreventivo::ConvertToEstimateCurrency(float& price, int source) {
     const bool known = source >= 0 && source < CurrencyCount;
     if (known && warned_[source]) return;
     if (!quiet_)
-        Application->MessageBox(
-            "Manca il fattore di conversione tra la valuta " + TOpzioni::GetCurrencyName(source) +
-                " e la valuta " + TOpzioni::GetCurrencyName(Currency) + ". E' stato applicato il fattore 1.",
-            ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+        Application->MessageBox(TOpzioni::MissingFactorText(source, Currency), ApplicationTitle,
+                                MB_OK | MB_ICONEXCLAMATION);
     if (known) warned_[source] = true;
 }
 

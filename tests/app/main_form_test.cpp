@@ -471,13 +471,18 @@ TEST(MainFormSteps, DescribingTheLastComponentBringsTheCalculationPages) {
     EXPECT_TRUE(form.IsPageSelected("Rete"));
 }
 
+// Two taps drawn with a break, and "Avanti >>" asked from "Testa".
+void StepOnABrokenDrawing(TAntenne& form) {
+    DrawTwoTaps(*form.CurrentProject, false);
+    form.SelectPage("Testa");
+    ConfirmNextStep(form);
+}
+
 TEST(MainFormSteps, AnUnsoundDrawingShowsWhereItIsBroken) {
     ScopedProgram program;
     TAntenne& form = program.Start();
     TProgetto& project = *form.CurrentProject;
-    DrawTwoTaps(project, false);
-    form.SelectPage("Testa");
-    ConfirmNextStep(form);
+    StepOnABrokenDrawing(form);
     EXPECT_EQ(project.Step, 1);
     EXPECT_EQ(form.NextButton->Caption.Get(), "Avanti >>");
     EXPECT_TRUE(form.IsPageSelected("Rete"));
@@ -499,9 +504,7 @@ TEST(MainFormSteps, ASaveKeepsTheMarkOfTheBrokenSquare) {
     ScopedProgram program;
     TAntenne& form = program.Start();
     TProgetto& project = *form.CurrentProject;
-    DrawTwoTaps(project, false);
-    form.SelectPage("Testa");
-    ConfirmNextStep(form);
+    StepOnABrokenDrawing(form);
     ASSERT_EQ(project.Step, 1);
     ASSERT_NE(project.NetworkGrid->ErrorMark(37, 3), 0);
     // A row typed on the estimate before the drawing broke.
