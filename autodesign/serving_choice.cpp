@@ -177,12 +177,7 @@ std::vector<AnsiString> Remedies(const TOpzProgetto& o) {
 // " Si possono a, b o c." (" Si può a." for one), nothing without a remedy.
 AnsiString RemediesSentence(const std::vector<AnsiString>& remedies) {
     if (remedies.empty()) return AnsiString();
-    AnsiString text = remedies.size() == 1 ? " Si può " : " Si possono ";
-    for (size_t i = 0; i < remedies.size(); ++i) {
-        if (i > 0) text += i + 1 == remedies.size() ? " o " : ", ";
-        text += remedies[i];
-    }
-    return text + ".";
+    return (remedies.size() == 1 ? " Si può " : " Si possono ") + JoinedNames(remedies, " o ") + ".";
 }
 
 // A gap in dB as the closing sentence says it: to the tenth, or to the

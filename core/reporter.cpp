@@ -19,11 +19,18 @@ void TGestoreErrori::Report(const AnsiString& text) {
     if (reportOnce) enabled = false;
 }
 
-AnsiString QuotedNames(const std::vector<AnsiString>& names) {
+AnsiString JoinedNames(const std::vector<AnsiString>& names, const char* last) {
     AnsiString joined;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) joined += i + 1 == names.size() ? " e " : ", ";
-        joined += "\"" + names[i] + "\"";
+        if (i > 0) joined += i + 1 == names.size() ? last : ", ";
+        joined += names[i];
     }
     return joined;
+}
+
+AnsiString QuotedNames(const std::vector<AnsiString>& names) {
+    std::vector<AnsiString> quoted;
+    quoted.reserve(names.size());
+    for (const AnsiString& name : names) quoted.push_back("\"" + name + "\"");
+    return JoinedNames(quoted);
 }

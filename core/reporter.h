@@ -75,5 +75,8 @@ private:
     bool saved_ = false;
 };
 
-// Names in double quotes, joined by ", " and a last " e ", as messages list them.
+// Names joined by ", " and a last conjunction (" e ", or " o " for choices),
+// as messages list them.
+AnsiString JoinedNames(const std::vector<AnsiString>& names, const char* last = " e ");
+// The same, each name in double quotes.
 AnsiString QuotedNames(const std::vector<AnsiString>& names);

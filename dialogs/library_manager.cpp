@@ -373,16 +373,6 @@ bool Ask(const AnsiString& text) {
     return Application->MessageBox(text, ApplicationTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-// "a", "a e b", "a, b e c".
-AnsiString Listed(const std::vector<AnsiString>& names) {
-    AnsiString text;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " e " : ", ";
-        text += names[i];
-    }
-    return text;
-}
-
 }  // namespace
 
 void TGestioneLibrerie::SaveEntry() {
@@ -471,9 +461,10 @@ bool TGestioneLibrerie::WriteRow() {
         written->Currency = (priceFromRow ? *row : *onFile).Currency;
         written->Price = (priceFromRow ? *row : *onFile).Price;
         if (changedInFile && clashes.empty())
-            Inform("L'articolo " + listed.Code + " era stato cambiato nella libreria " + name +
-                   " dopo che la libreria è stata elencata: della riga sono state scritte solo le modifiche (" +
-                   Listed(kept) + "), il resto è come nella libreria.");
+            Inform(
+                "L'articolo " + listed.Code + " era stato cambiato nella libreria " + name +
+                " dopo che la libreria è stata elencata: della riga sono state scritte solo le modifiche (" +
+                JoinedNames(kept) + "), il resto è come nella libreria.");
     }
 
     const bool fresh = !Stale();
