@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -394,6 +395,20 @@ inline void Click(QWidget* widget, QPoint at) {
         return;
     }
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+}
+
+// A double click of the left button as the window system sends it (press,
+// release, double click, release); returns once what it opened has closed.
+inline void DoubleClick(QWidget* widget, QPoint at) {
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    Settle();
 }
 
 // A key pressed: on X11 through the X server, to the window that has the
