@@ -312,6 +312,13 @@ inline QAction* ActionNamed(QWidget* menu, const QString& text) {
     return nullptr;
 }
 
+// The action of that text in the menu open, when it is enabled there.
+inline QAction* EnabledInOpenMenu(const QString& text) {
+    QMenu* open = OpenMenu();
+    QAction* a = open ? ActionNamed(open, text) : nullptr;
+    return a && a->isEnabled() ? a : nullptr;
+}
+
 // A menu of the bar opened with a click, then each item of the path clicked
 // in the menu that shows it, once it is enabled there (an item with a
 // submenu opens it for the next); returns once the last one is clicked.
@@ -323,12 +330,7 @@ inline void ChooseFromMenu(QMenuBar* bar, const QString& menu, const std::vector
     std::function<void(size_t)> step = [&](size_t i) {
         const QString item = path[i];
         WhenShown(
-            "the menu with " + item.toStdString(),
-            [item] {
-                QMenu* open = OpenMenu();
-                QAction* a = open ? ActionNamed(open, item) : nullptr;
-                return a && a->isEnabled();
-            },
+            "the menu with " + item.toStdString(), [item] { return EnabledInOpenMenu(item) != nullptr; },
             [&, i, item] {
                 QMenu* open = OpenMenu();
                 QAction* a = ActionNamed(open, item);
