@@ -127,7 +127,7 @@ bool TCreaAuto::CopyEqualApartment(int32_t s, int32_t f, int32_t a) {
             if (buffer->Empty()) buffer->Copy(match, match->GetFullArea());
             auto& block = ApartmentBlock[s][f][a];
             block = std::make_unique<TGridData>(nullptr, match->Columns, match->Rows, GridWork);
-            buffer->Paste(block.get(), 0, 0, false);
+            buffer->PasteWhatFits(block.get(), 0, 0);
             ApartmentInputRow[s][f][a][0] = ApartmentInputRow[s][g][b][0];
             ApartmentInputRow[s][f][a][1] = ApartmentInputRow[s][g][b][1];
             block->Analyse(false);

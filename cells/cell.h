@@ -336,6 +336,9 @@ public:
     void PrepareDataForm(TDatiComponenti& form, const TDataSheet& sheet);
     // What the class does to the laid-out form beyond its sheet; nothing in the base.
     virtual void FinishDataForm(TDatiComponenti& form);
+    // Fills the form of this cell, not described, from the prototype of its
+    // kind: the base shows the prototype's data as they are.
+    virtual void FillDataDialogFromPrototype(TDatiComponenti* dialog, TCella& prototype);
     // The name that opens the cell's report; the type name unless the class
     // names itself otherwise there.
     virtual AnsiString ReportHeading() const;

@@ -323,7 +323,7 @@ bool TCella::EditData(TDatiComponenti* dialog) {
         // The fill's writes start none of the form's editing handlers.
         const TUpdating updating(dialog->Updating);
         if (!Described && prototype)
-            prototype->FillDataDialogDefault(dialog);
+            FillDataDialogFromPrototype(dialog, *prototype);
         else
             FillDataDialogDefault(dialog);
     }
@@ -345,6 +345,10 @@ bool TCella::EditData(TDatiComponenti* dialog) {
 static_assert(SheetRows == DialogRows, "a sheet names the rows of a page");
 
 void TCella::FinishDataForm(TDatiComponenti&) {}
+
+void TCella::FillDataDialogFromPrototype(TDatiComponenti* dialog, TCella& prototype) {
+    prototype.FillDataDialogDefault(dialog);
+}
 
 void TCella::PrepareDataForm(TDatiComponenti& d, const TDataSheet& sheet) {
     d.LabelNome->Caption = AnsiString(sheet.Name ? sheet.Name : Describe().TypeName) + GetShortCode();

@@ -1,5 +1,7 @@
 // The network line in the component-data form: which rows, captions and
 // check boxes each class shows before the edit.
+#include <memory>
+
 #include "cells/anchors.h"
 #include "cells/cables.h"
 #include "cells/outlets.h"
@@ -66,6 +68,20 @@ bool TNCavo::OpenDataDialog() {
 void TNCavo::FinishDataForm(TDatiComponenti& d) {
     if (IsBridge()) return;
     for (int c = 1; c <= 10 && c < DialogBandColumns; ++c) d.ValueEdit[1][c]->Visible = false;
+}
+
+// A run whose description was taken away still has the length measured for
+// it: its form starts from the last cable accepted, but with that length, so
+// that "Ok" never gives it another run's. A run that never had one shows the
+// last cable's.
+void TNCavo::FillDataDialogFromPrototype(TDatiComponenti* dialog, TCella& prototype) {
+    std::unique_ptr<TCella> start = prototype.Clone();
+    if (!start) {
+        TCella::FillDataDialogFromPrototype(dialog, prototype);
+        return;
+    }
+    KeepRunLength(*start, *this);
+    start->FillDataDialogDefault(dialog);
 }
 
 // ---------------------------------------------------------------- terminations

@@ -227,7 +227,7 @@ void TDatiCellaCustom::LoadDrawing(TGridData& symbol, const std::vector<TPuntoPo
     SymbolGrid.Resize(symbol.Columns + 2, symbol.Rows + 2);
     TBufferCopia buffer;
     buffer.Copy(&symbol, symbol.GetFullArea());
-    buffer.Paste(&SymbolGrid, 1, 1, false);
+    buffer.PasteWhatFits(&SymbolGrid, 1, 1);
     auto place = [this](const std::vector<TPuntoPorta>& table, int32_t count, bool exit) {
         for (int32_t i = 0; i < count && i < static_cast<int32_t>(table.size()); ++i) {
             const TPuntoPorta& p = table[static_cast<size_t>(i)];
@@ -262,7 +262,7 @@ void TDatiCellaCustom::StoreDrawing(TGridData& symbol, std::vector<TPuntoPorta>&
     symbol.Resize(columns, rows);
     TBufferCopia buffer;
     buffer.Copy(&SymbolGrid, TCellRect{1, 1, rows, columns});
-    buffer.Paste(&symbol, 0, 0, false);
+    buffer.PasteWhatFits(&symbol, 0, 0);
     for (int32_t c = 0; c < SymbolGrid.Columns; ++c)
         for (int32_t r = 0; r < SymbolGrid.Rows; ++r) {
             TCella* cell = SymbolGrid.CellAt(c, r);

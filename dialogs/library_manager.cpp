@@ -79,9 +79,18 @@ void ShowInCurrencyList(TComboBox* list, const AnsiString& name) {
 class TLibraryGrid : public TStringGrid {
 public:
     using TStringGrid::TStringGrid;
+    // The double click under way opened the article's form: the press that
+    // ends it is spent there. It neither moves the cursor (the rows under
+    // the mouse may have been listed anew meanwhile) nor opens the cell.
+    bool PressSpent = false;
 
 protected:
     bool CanEditShow() const override { return Col != ColCurrency && TStringGrid::CanEditShow(); }
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
+        const bool spent = PressSpent && shift.Contains(ssDouble);
+        PressSpent = false;
+        if (!spent) TStringGrid::MouseDown(button, shift, x, y);
+    }
 };
 
 }  // namespace
@@ -201,9 +210,50 @@ bool TGestioneLibrerie::LoadLibrary() {
     return true;
 }
 
+struct TGestioneLibrerie::TKeptRow {
+    bool kept = false;
+    std::unique_ptr<TCella> listed;  // the article as the row was listed over it
+    std::unique_ptr<TCella> clone;   // the component-data form's, if any
+    std::vector<AnsiString> texts;
+};
+
+TGestioneLibrerie::TKeptRow TGestioneLibrerie::TakeChangedRow() {
+    TKeptRow row;
+    if (!RowModified || !CurrentEntry) return row;
+    TCella* const listed = CurrentEntry;
+    std::vector<std::unique_ptr<TCella>> taken =
+        Entries.RemoveIf([listed](const TCella& c) { return &c == listed; });
+    if (taken.empty()) return row;
+    row.kept = true;
+    row.listed = std::move(taken.front());
+    row.clone = std::move(EditClone);
+    for (int c = 0; c < Grid->ColCount; ++c) row.texts.push_back(Grid->Cells[c][CurrentRow]);
+    return row;
+}
+
+void TGestioneLibrerie::PutBackChangedRow(TKeptRow& kept) {
+    {
+        TUpdatingByte updating(Updating);
+        for (int c = 0; c < static_cast<int>(kept.texts.size()); ++c)
+            Grid->Cells[c][CurrentRow] = kept.texts[c];
+    }
+    EditClone = std::move(kept.clone);
+    RowModified = 1;
+    heldRow_ = true;
+    DeclarePriceRule();
+}
+
 void TGestioneLibrerie::ListAnew() {
     const AnsiString code = CurrentEntry ? CurrentEntry->Code : AnsiString();
+    const int row = CurrentRow, col = Grid->Col;
+    // A row being changed stays as it was changed, over the article as it
+    // was listed: the write merges it with the file as it is then.
+    TKeptRow kept = TakeChangedRow();
     LoadLibrary();
+    if (kept.kept) {
+        Entries.RemoveIf([&code](const TCella& c) { return c.Code == code; });
+        Entries.InsertSorted(std::move(kept.listed), SortKey);
+    }
     // A filter that finds no article any more lists them all.
     for (auto [combo, field] : {std::pair{Categoria, &TCella::Category}, std::pair{Serie, &TCella::Series}}) {
         const AnsiString text = combo->Text;
@@ -219,18 +269,23 @@ void TGestioneLibrerie::ListAnew() {
     ListedLibrary = Libreria->Text;
     ListedCategory = Categoria->Text;
     ListedSeries = Serie->Text;
-    if (code.empty()) return;
-    for (int r = 1; r < Grid->RowCount; ++r)
-        if (CurrentEntry && Grid->Cells[ColCode][r] == code) {
-            GoToRow(r);
-            break;
-        }
+    if (code.empty() || !CurrentEntry) return;
+    const int found = RowWithCode(code);
+    GoToRow(found > 0 ? found : std::min(row, Grid->RowCount - 1), col);
+    if (kept.kept && found > 0) PutBackChangedRow(kept);
 }
 
-void TGestioneLibrerie::GoToRow(int row) {
+int TGestioneLibrerie::RowWithCode(const AnsiString& code) const {
+    for (int r = 1; r < Grid->RowCount; ++r)
+        if (Grid->Cells[ColCode][r] == code) return r;
+    return -1;
+}
+
+void TGestioneLibrerie::GoToRow(int row, int col) {
+    if (col < 1) col = 1;
     {
         TUpdatingByte updating(Updating);
-        Grid->Selection = TGridRect{1, row, 1, row};
+        Grid->Selection = TGridRect{col, row, col, row};
     }
     CurrentRow = row;
     CurrentEntry = EntryWithCode(Grid->Cells[ColCode][row]);
@@ -241,6 +296,7 @@ void TGestioneLibrerie::FilterEntries() {
     CurrentEntry = nullptr;
     CurrentRow = 1;
     RowModified = 0;
+    heldRow_ = false;
     int rows = 0;
     for (TCella* c = Entries.head; c; c = c->NextInList) {
         if (!Categoria->Text.Get().empty() && c->Category != Categoria->Text.Get()) continue;
@@ -375,29 +431,36 @@ bool Ask(const AnsiString& text) {
 
 }  // namespace
 
-void TGestioneLibrerie::SaveEntry() {
-    if (!CurrentEntry || AnsiString(Grid->Cells[0][CurrentRow]).empty()) return;
-    if (!WriteRow()) {
-        // The file is as it was: the row shows the article as listed.
-        EditClone.reset();
-        EntryToRow(CurrentEntry, CurrentRow);
-        DeclarePriceRule();
+bool TGestioneLibrerie::SaveEntry() {
+    if (!CurrentEntry || AnsiString(Grid->Cells[0][CurrentRow]).empty()) return false;
+    const TRowWrite write = WriteRow();
+    if (write == TRowWrite::Written) return false;
+    EditClone.reset();
+    if (write == TRowWrite::LeftOut) {
+        // The article stays out of the file: so does its row.
+        RowModified = 0;
+        ListAnew();
+        return true;
     }
+    // The file is as it was: the row shows the article as listed.
+    EntryToRow(CurrentEntry, CurrentRow);
+    DeclarePriceRule();
+    return false;
 }
 
-bool TGestioneLibrerie::WriteRow() {
+TGestioneLibrerie::TRowWrite TGestioneLibrerie::WriteRow() {
     TCella& listed = *CurrentEntry;
     // The row's article: the component-data form's, with the row's texts and price.
     std::unique_ptr<TCella> row = EditClone ? std::move(EditClone) : listed.Clone();
-    if (!row) return false;
+    if (!row) return TRowWrite::Failed;
     RowToEntry(row.get(), CurrentRow);
     TLibreria* library = Librerie ? Librerie->Find(Libreria->Text) : nullptr;
-    if (!library) return false;
+    if (!library) return TRowWrite::Failed;
 
     // The article as the file holds it now: the library may have been
     // written since it was listed (from a component's form).
     const bool wasOpen = library->IsOpen();
-    if (!wasOpen && !library->Open(false)) return false;
+    if (!wasOpen && !library->Open(false)) return TRowWrite::Failed;
     std::unique_ptr<TCella> onFile = ReadLibraryCell(*library, listed.Code);
     if (!wasOpen) library->Close();
     const AnsiString name = Libreria->Text;
@@ -417,7 +480,7 @@ bool TGestioneLibrerie::WriteRow() {
         if (!Ask("L'articolo " + listed.Code + " non è più nella libreria " + name +
                  ": è stato eliminato dopo che la libreria è stata elencata. Aggiungerlo di nuovo con i "
                  "dati della riga?"))
-            return false;
+            return TRowWrite::LeftOut;
         written = std::move(row);
     } else {
         const std::string fileTechnical = TechnicalRecord(*onFile);
@@ -452,7 +515,7 @@ bool TGestioneLibrerie::WriteRow() {
         // The article as the file holds it, with what the row changed.
         const bool technicalFromRow = byRow[TechnicalField] && (!clash[TechnicalField] || rowWins);
         written = technicalFromRow ? row->Clone() : onFile->Clone();
-        if (!written) return false;
+        if (!written) return TRowWrite::Failed;
         for (int f = 1; f <= 6; ++f) {
             const bool take = byRow[f] && (!clash[f] || rowWins);
             (*written).*Columns[f].field = (take ? *row : *onFile).*Columns[f].field;
@@ -477,18 +540,28 @@ bool TGestioneLibrerie::WriteRow() {
         if (done && onFile && written->Code != listed.Code) library->DeleteEntry(listed.Code);
         if (!wasOpen) library->Close();
     }
-    if (!done) return false;
+    if (!done) return TRowWrite::Failed;
     // The listing knows its own write: only changes made elsewhere make it stale.
     if (fresh) loadedAt_ = LibraryStoreChanges();
     written->Owner = nullptr;
     written->Assign(CurrentEntry);
     // The row shows the article as written: the marker goes, the price is formatted.
     EntryToRow(CurrentEntry, CurrentRow);
-    return true;
+    heldRow_ = false;
+    return TRowWrite::Written;
 }
 
 void TGestioneLibrerie::CancelRowEdit() {
-    if (CurrentEntry) EntryToRow(CurrentEntry, CurrentRow);
+    RowModified = 0;
+    EditClone.reset();
+    // A row kept over a listing read anew goes back to the article as the
+    // file holds it now, or leaves the listing with it.
+    if (heldRow_) {
+        ListAnew();
+        if (Valuta->Visible) PlaceCurrencyList(CurrentRow);
+    } else if (CurrentEntry) {
+        EntryToRow(CurrentEntry, CurrentRow);
+    }
     if (Valuta->Visible) {
         {
             TUpdatingByte updating(Updating);
@@ -497,8 +570,6 @@ void TGestioneLibrerie::CancelRowEdit() {
         const int index = TOpzioni::GetCurrencyIndex(Valuta->Text);
         if (index >= 0) CurrentCurrency = static_cast<uint8_t>(index);
     }
-    RowModified = 0;
-    EditClone.reset();
     DeclarePriceRule();
 }
 
@@ -681,8 +752,17 @@ void TGestioneLibrerie::GridSelectCell(TObject*, int ACol, int ARow, bool& CanSe
             if (!refusal.empty()) Tell(refusal);
             return;
         }
-        SaveEntry();
+        const AnsiString chosen = Grid->Cells[ColCode][ARow];
+        const bool listedAnew = SaveEntry();
         RowModified = 0;
+        if (listedAnew) {
+            // The rows have moved: the cursor goes to the article chosen.
+            const int row = chosen.empty() ? -1 : RowWithCode(chosen);
+            if (row < 0) return;
+            GoToRow(row, ACol);
+            if (ACol == ColCurrency) ShowCurrencyList(row);
+            return;
+        }
     }
     if (AnsiString(Grid->Cells[ColCode][CurrentRow]).empty()) return;
     if (ARow != CurrentRow) {
@@ -773,7 +853,9 @@ void TGestioneLibrerie::GridDblClick(TObject*) {
     // The entry belongs to no network: the dialog skips the network checks.
     EditClone->Described = 1;
     EditClone->Owner = nullptr;
-    if (EditClone->OpenDataDialog() || existed) {
+    const bool accepted = EditClone->OpenDataDialog();
+    static_cast<TLibraryGrid*>(Grid)->PressSpent = true;
+    if (accepted || existed) {
         EntryToRow(EditClone.get(), CurrentRow);
         {
             TUpdatingByte updating(Updating);
@@ -783,6 +865,9 @@ void TGestioneLibrerie::GridDblClick(TObject*) {
     } else {
         EditClone.reset();
     }
+    // The form's "Aggiungi", "Aggiorna" and "Elimina" write the library
+    // whatever button closes it: the listing shows the file as it is now.
+    if (Stale()) ListAnew();
 }
 
 void TGestioneLibrerie::ValutaChange(TObject*) {

@@ -33,7 +33,11 @@ public:
     bool ValidateRow();
     // Why the current row's code cannot be written (empty when it can).
     AnsiString RowRefusal();
-    void SaveEntry();
+    // Writes the changed row; true when the listing was read anew instead
+    // (the row's article is no longer on file and is not brought back).
+    bool SaveEntry();
+    // Takes the changed row back to its article (as the file holds it, when
+    // the row was kept over a listing read anew).
     void CancelRowEdit();
     // Writes a changed row, or takes back one that cannot be written when
     // the person agrees; false when the row stays changed.
@@ -114,13 +118,29 @@ private:
     // A library has changed since the articles were read.
     bool Stale() const { return loadedAt_ != LibraryStoreChanges(); }
     // Reads the articles anew and lists them with the filters that still
-    // find some, the cursor on the article it was on.
+    // find some, the cursor on the article it was on (on the row that took
+    // its place when it is gone). A changed row stays as it was changed,
+    // over the article as it was listed.
     void ListAnew();
-    // The row shown becomes the entry's row: the grid's cursor on it.
-    void GoToRow(int row);
-    // Writes the row over the article as the file holds it now; false when
-    // nothing was written.
-    bool WriteRow();
+    // The row being changed, kept over a listing read anew (see ListAnew).
+    struct TKeptRow;
+    TKeptRow TakeChangedRow();
+    void PutBackChangedRow(TKeptRow& kept);
+    // The current row's article is the one listed before the file changed,
+    // kept while the row is changed: taken back, the row is listed anew.
+    bool heldRow_ = false;
+    // The row shown becomes the entry's row: the grid's cursor on it, in the
+    // column given (the first text column for none).
+    void GoToRow(int row, int col = 1);
+    // The row that lists the code, or -1.
+    int RowWithCode(const AnsiString& code) const;
+    // Writes the row over the article as the file holds it now.
+    enum class TRowWrite {
+        Written,
+        Failed,   // nothing written: the file is as it was
+        LeftOut,  // gone from the file, and the person keeps it out
+    };
+    TRowWrite WriteRow();
     // The library combo's items: the names of the registered libraries.
     void ListLibraries();
 };

@@ -212,14 +212,16 @@ TBufferCopia::TPasteOutcome TBufferCopia::Place(const TGridData* target, TTurn t
         case TTurn::Half: turned = cell->Rotate(2); break;
         case TTurn::ThreeQuarters: turned = cell->Rotate(3); break;
         }
+        // A plain paste hands the grid its cells as it always has, ownerless,
+        // and the grid takes them in by that shape.
+        if (turn == TTurn::Plain) cell->Owner = nullptr;
         if (whole) {
             // A cell that does not turn, or whose squares do not follow its
             // turn, would stand apart from the neighbours it was joined to.
-            if (!turned || cell->GetGridRect() != onto) return refused(TRefusal::CannotTurn, clone.get());
-            if (!target->InsideUsableArea(onto)) return refused(TRefusal::OutsideGrid);
+            if (turn != TTurn::Plain && (!turned || cell->GetGridRect() != onto))
+                return refused(TRefusal::CannotTurn, clone.get());
+            if (!target->InsideUsableArea(cell->GetGridRect())) return refused(TRefusal::OutsideGrid);
         }
-        // A plain paste hands the grid its cells as it always has, ownerless.
-        if (!whole) cell->Owner = nullptr;
         placed.Cells.push_back(std::move(cell));
     }
     const int64_t S = SquarePixels, edge = SquarePixels - 1;
@@ -275,11 +277,10 @@ int TBufferCopia::Insert(TGridData* target, TPlaced& placed, bool recordUndo) {
 }
 
 TBufferCopia::TPasteOutcome TBufferCopia::PasteTurned(TGridData* target, TTurn turn, int32_t column,
-                                                      int32_t row, bool recordUndo) {
+                                                      int32_t row, bool recordUndo, bool whole) {
     if (!target || !Source) return TPasteOutcome{};
-    // A plain paste keeps what fits; any other is planned whole first, so
-    // that a refused one leaves the grid as it was.
-    const bool whole = turn != TTurn::Plain;
+    // A whole paste is planned before anything is touched, so that a
+    // refused one leaves the grid as it was.
     const TCellRect at =
         whole ? WholeTargetRect(target, turn, column, row) : TargetRect(target, turn, column, row);
     TPlaced placed;
@@ -299,27 +300,31 @@ TBufferCopia::TPasteOutcome TBufferCopia::PasteTurned(TGridData* target, TTurn t
 
 TBufferCopia::TPasteOutcome TBufferCopia::Paste(TGridData* target, int32_t column, int32_t row,
                                                 bool recordUndo) {
-    return PasteTurned(target, TTurn::Plain, column, row, recordUndo);
+    return PasteTurned(target, TTurn::Plain, column, row, recordUndo, true);
+}
+
+void TBufferCopia::PasteWhatFits(TGridData* target, int32_t column, int32_t row) {
+    PasteTurned(target, TTurn::Plain, column, row, false, false);
 }
 
 TBufferCopia::TPasteOutcome TBufferCopia::PasteMirrored(TGridData* target, int32_t column, int32_t row,
                                                         bool recordUndo) {
-    return PasteTurned(target, TTurn::Mirrored, column, row, recordUndo);
+    return PasteTurned(target, TTurn::Mirrored, column, row, recordUndo, true);
 }
 
 TBufferCopia::TPasteOutcome TBufferCopia::PasteRotated90(TGridData* target, int32_t column, int32_t row,
                                                          bool recordUndo) {
-    return PasteTurned(target, TTurn::Quarter, column, row, recordUndo);
+    return PasteTurned(target, TTurn::Quarter, column, row, recordUndo, true);
 }
 
 TBufferCopia::TPasteOutcome TBufferCopia::PasteRotated180(TGridData* target, int32_t column, int32_t row,
                                                           bool recordUndo) {
-    return PasteTurned(target, TTurn::Half, column, row, recordUndo);
+    return PasteTurned(target, TTurn::Half, column, row, recordUndo, true);
 }
 
 TBufferCopia::TPasteOutcome TBufferCopia::PasteRotated270(TGridData* target, int32_t column, int32_t row,
                                                           bool recordUndo) {
-    return PasteTurned(target, TTurn::ThreeQuarters, column, row, recordUndo);
+    return PasteTurned(target, TTurn::ThreeQuarters, column, row, recordUndo, true);
 }
 
 void TBufferCopia::PasteInPlace(TGridData* target) {

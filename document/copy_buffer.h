@@ -31,10 +31,10 @@ public:
     // lays the signs over the drawing and empties no square.
     void CopySigns(TGridData* grid, const std::vector<TSegnoGrafico*>& signs);
 
-    // Why a mirrored or turned paste left the grid as it was: a cell of the
-    // block that its own mirror or turn cannot lay over the image of its
-    // squares (one that never turns, or whose squares stay upright), or a
-    // cell or sign that would fall outside the usable area of the grid.
+    // Why a paste left the grid as it was: a cell of the block that its own
+    // mirror or turn cannot lay over the image of its squares (one that never
+    // turns, or whose squares stay upright), or a cell or sign that would
+    // fall outside the usable area of the grid.
     enum class TRefusal { None, CannotTurn, OutsideGrid };
     struct TPasteOutcome {
         TRefusal Refusal = TRefusal::None;
@@ -42,21 +42,27 @@ public:
         bool Done() const { return Refusal == TRefusal::None; }
     };
 
-    // Pastes with the buffer's first square at (column, row) of target. The
-    // target rectangle is cut to the grid; on a network grid it starts at
-    // row 1 at the earliest, on a head-end grid it ends one row above the
-    // last. Cells and signs that fall outside the usable area are refused.
+    // Pastes with the buffer's first square at (column, row) of target; on a
+    // network grid the block starts at row 1 at the earliest. The block goes
+    // whole or not at all: when a cell or sign would leave the grid's usable
+    // area (a head-end grid's last row is the terminal's), nothing changes
+    // and the outcome says so. Empty squares of the block may fall off.
     TPasteOutcome Paste(TGridData* target, int32_t column, int32_t row, bool recordUndo);
     // The same with the block mirrored left to right, or turned clockwise:
     // every cell, whatever its size, covers the image of the squares it was
     // copied from, turned or mirrored itself so that its ports meet the
-    // images of its neighbours. The block goes whole or not at all: when a
-    // cell cannot be placed so, or a cell or sign would leave the grid's
-    // usable area, nothing changes and the outcome says why.
+    // images of its neighbours; a cell that cannot be placed so refuses the
+    // block too.
     TPasteOutcome PasteMirrored(TGridData* target, int32_t column, int32_t row, bool recordUndo);
     TPasteOutcome PasteRotated90(TGridData* target, int32_t column, int32_t row, bool recordUndo);
     TPasteOutcome PasteRotated180(TGridData* target, int32_t column, int32_t row, bool recordUndo);
     TPasteOutcome PasteRotated270(TGridData* target, int32_t column, int32_t row, bool recordUndo);
+
+    // A plain paste without undo that keeps what fits: the target rectangle
+    // is cut to the grid's usable area and each cell or sign falling outside
+    // it is left out alone (the program's own copies between grids, which
+    // may cut a drawing to a smaller grid).
+    void PasteWhatFits(TGridData* target, int32_t column, int32_t row);
 
     // Puts the content back exactly where it was copied from, into a grid of
     // the same size, without emptying anything and without undo (a grid's
@@ -74,11 +80,12 @@ public:
 
 private:
     enum class TTurn { Plain, Mirrored, Quarter, Half, ThreeQuarters };
-    // The target rectangle of a paste at (column, row), cut to the grid and
-    // kept off the terminal's row.
+    // The target rectangle of a paste that keeps what fits at (column, row),
+    // cut to the grid and kept off the terminal's row.
     TCellRect TargetRect(const TGridData* target, TTurn turn, int32_t column, int32_t row) const;
-    // The whole image of the block for a mirrored or turned paste at
-    // (column, row): it starts where the plain paste starts, and is not cut.
+    // The whole image of the block for a paste at (column, row), turned as
+    // asked: it starts at that square (on a network grid at row 1 at the
+    // earliest), and is not cut.
     TCellRect WholeTargetRect(const TGridData* target, TTurn turn, int32_t column, int32_t row) const;
     // The new cells and signs of a paste, before any enters the grid.
     struct TPlaced {
@@ -92,7 +99,9 @@ private:
                         TPlaced& placed) const;
     // Puts what Place made on the grid; how many went in.
     static int Insert(TGridData* target, TPlaced& placed, bool recordUndo);
-    TPasteOutcome PasteTurned(TGridData* target, TTurn turn, int32_t column, int32_t row, bool recordUndo);
+    // A paste planned whole (refused as a block) or keeping what fits.
+    TPasteOutcome PasteTurned(TGridData* target, TTurn turn, int32_t column, int32_t row, bool recordUndo,
+                              bool whole);
 
     std::vector<std::unique_ptr<TCella>> cells_;
     std::vector<std::unique_ptr<TSegnoGrafico>> signs_;

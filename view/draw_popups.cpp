@@ -349,7 +349,7 @@ void TDrawWindow::PasteAt(TPasteKind kind, int32_t column, int32_t row) {
     TBufferCopia& buffer = *grid_->CopyBuffer;
     TBufferCopia::TPasteOutcome outcome;
     switch (kind) {
-    case TPasteKind::Plain: buffer.Paste(grid_, column, row, true); break;
+    case TPasteKind::Plain: outcome = buffer.Paste(grid_, column, row, true); break;
     case TPasteKind::Mirrored: outcome = buffer.PasteMirrored(grid_, column, row, true); break;
     case TPasteKind::Rotated90: outcome = buffer.PasteRotated90(grid_, column, row, true); break;
     case TPasteKind::Rotated180: outcome = buffer.PasteRotated180(grid_, column, row, true); break;

@@ -218,8 +218,8 @@ public:
     void CopyClick();
     void PasteClick(TPasteKind kind);
     // Pastes the copy buffer with its first square at (column, row), one undo
-    // step. A mirrored or turned block that cannot go whole is refused with
-    // a message saying why, and nothing changes.
+    // step. A block that cannot go whole, plain, mirrored or turned, is
+    // refused with a message saying why, and nothing changes.
     void PasteAt(TPasteKind kind, int32_t column, int32_t row);
     void DeleteClick();
 

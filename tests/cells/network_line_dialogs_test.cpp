@@ -249,6 +249,49 @@ TEST_F(NetworkLineDialogsTest, CableFormEditsTheRunHead) {
     EXPECT_FALSE(tail->OpenDataDialog());
 }
 
+// A run without its description (deleted, or never given) starts from the
+// last cable accepted: its article and loss, but the run's own length, so
+// that "Ok" never gives it another run's; a run that never had a length
+// shows the last cable's.
+TEST_F(NetworkLineDialogsTest, UndescribedRunStartsFromTheLastCableWithItsOwnLength) {
+    struct Case {
+        const char* name;
+        float own;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"measured", 5.0f, "5"},
+        {"measured, not whole", 12.5f, "12,5"},
+        {"never given", CableLengthNone, "8"},
+        {"not counted", CableLengthUncounted, "*"},
+    };
+    auto* run = Put(std::make_unique<TNCavo>(&network, 1, 0, 3, 3, 0, 0));
+    run->RunEnd = 1;
+    auto* last = dynamic_cast<TNCavo*>(run->GetPrototype());
+    ASSERT_NE(last, nullptr);
+    last->Code = "GCX-10";
+    for (int b = 0; b < BandSlots; ++b) last->Attenuation->Set3(0, 0, b, 20.0f);
+    last->SetLength(8.0f);
+    last->Described = 1;
+    for (const Case& c : cases) {
+        run->SetLength(c.own);
+        run->Described = 0;
+        AnsiString code, length, loss;
+        Answer([&](TDatiComponenti& f) {
+            code = f.EditCodice->Text;
+            length = f.ValueEdit[1][0]->Text;
+            loss = f.ValueEdit[0][0]->Text;
+            f.ButtonAnnulla->Click();
+        });
+        EXPECT_FALSE(run->OpenDataDialog()) << c.name;
+        EXPECT_EQ(code, "GCX-10") << c.name;
+        EXPECT_EQ(loss, "20") << c.name;
+        EXPECT_EQ(length, c.shown) << c.name;
+        EXPECT_EQ(run->Described, 0) << c.name;
+        EXPECT_FLOAT_EQ(last->PassAttenuation(), 8.0f) << c.name;
+    }
+}
+
 // A cable that stops counting (length "*") renumbers the drawing.
 TEST_F(NetworkLineDialogsTest, UncountedCableRenumbers) {
     TProgetto project(nullptr);

@@ -88,7 +88,7 @@ TEST_F(CopyBufferTest, PastesFillTheirTargetRectangles) {
         {"half turn", &TBufferCopia::PasteRotated180, 10, 5, Block(10, 5, 12, 6), {12, 6}},
         {"three quarters", &TBufferCopia::PasteRotated270, 10, 5, Block(10, 5, 11, 7), {10, 7}},
         {"row 0 starts at row 1", &TBufferCopia::Paste, 10, 0, Block(10, 1, 12, 2), {10, 1}},
-        {"cut at the right edge", &TBufferCopia::Paste, 73, 5, Block(73, 5, 74, 6), {73, 5}},
+        {"against the right edge", &TBufferCopia::Paste, 72, 5, Block(72, 5, 74, 6), {72, 5}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -103,10 +103,19 @@ TEST_F(CopyBufferTest, PastesFillTheirTargetRectangles) {
     EXPECT_EQ(Occupied(Source()), Block(1, 1, 3, 2));
 }
 
-TEST_F(CopyBufferTest, HeadEndPasteKeepsTheTerminalRowFree) {
+// The program's own copies between grids keep what fits: cut at the right
+// edge, and one row short of a head end's last row.
+TEST_F(CopyBufferTest, PasteWhatFitsCutsTheBlock) {
+    TGridData target(nullptr, 75, 75, GridNetwork);
+    buffer.PasteWhatFits(&target, 73, 5);
+    EXPECT_EQ(Occupied(target), Block(73, 5, 74, 6));
+    EXPECT_EQ(CellsOn(target)[(Square{73, 5})], "c1r1");
+    EXPECT_EQ(target.UndoList->Count(), 0);
+    target.Clear();
+
     TGridData& headEnd = *project.HeadEndGrid;
     const int32_t rows = headEnd.Rows;
-    buffer.Paste(&headEnd, 10, rows - 2, false);
+    buffer.PasteWhatFits(&headEnd, 10, rows - 2);
     EXPECT_EQ(Occupied(headEnd), Block(10, rows - 2, 12, rows - 2));
     EXPECT_EQ(TCellaProva::Alive, alive + 6 + 3 + 6) << "the cells of the last row were refused";
 }
@@ -163,11 +172,11 @@ TEST_F(CopyBufferTest, AWideCellCoversTheImageOfItsSquares) {
     }
 }
 
-// A mirrored or turned paste goes whole or not at all: a cell whose own turn
-// cannot lay it over the image of its squares, or a cell that would leave
-// the usable area, refuses the block, and the target stays as it was with
-// nothing recorded. Empty squares of the block may fall off the grid.
-TEST_F(CopyBufferTest, ATurnedPasteGoesWholeOrNotAtAll) {
+// Every paste goes whole or not at all: a cell whose own turn cannot lay it
+// over the image of its squares, or a cell that would leave the usable
+// area, refuses the block, and the target stays as it was with nothing
+// recorded. Empty squares of the block may fall off the grid.
+TEST_F(CopyBufferTest, EveryPasteGoesWholeOrNotAtAll) {
     using Paste = TBufferCopia::TPasteOutcome (TBufferCopia::*)(TGridData*, int32_t, int32_t, bool);
     using Refusal = TBufferCopia::TRefusal;
     struct Case {
@@ -191,6 +200,10 @@ TEST_F(CopyBufferTest, ATurnedPasteGoesWholeOrNotAtAll) {
         {"onto the terminal's row", GridHeadEnd, {1, 1, 2, 3}, false, &TBufferCopia::PasteRotated180, 10, last - 1, Refusal::OutsideGrid},
         {"mirrored past the edge", GridNetwork, {1, 1, 2, 3}, false, &TBufferCopia::PasteMirrored, last - 1, 5, Refusal::OutsideGrid},
         {"empty squares off the grid", GridNetwork, {1, 1, 2, 5}, false, &TBufferCopia::PasteRotated90, 10, last - 2, Refusal::None},
+        {"plain past the right edge", GridNetwork, {1, 1, 2, 3}, false, &TBufferCopia::Paste, last - 1, 5, Refusal::OutsideGrid},
+        {"plain past the bottom", GridNetwork, {1, 1, 2, 3}, false, &TBufferCopia::Paste, 10, last, Refusal::OutsideGrid},
+        {"plain onto the terminal's row", GridHeadEnd, {1, 1, 2, 3}, false, &TBufferCopia::Paste, 10, last - 1, Refusal::OutsideGrid},
+        {"plain, empty squares off the grid", GridNetwork, {1, 1, 2, 5}, false, &TBufferCopia::Paste, last - 2, 5, Refusal::None},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -1,21 +1,28 @@
-// "Copia su ..." and "Copia su tutti" on a cable of a designed network, from
-// the drawing's popup as the person opens it: the article and data go to the
-// runs chosen, each run keeps its own length, and the estimate counts the
-// metres the runs have. Screenshots: copy-runs-*.png in test-artefacts/ of
-// the build folder.
+// A cable run's length is the run's own, whatever gives the run its article:
+// "Copia su ..." and "Copia su tutti" from the drawing's popup as the person
+// opens it (the article and data go to the runs chosen), and a run's form
+// after "Elimina descrizioni componenti" > "Cavi". Each run keeps its
+// length, and the estimate counts the metres the runs have. Screenshots:
+// copy-runs-*.png and redescribed-runs.png in test-artefacts/ of the build
+// folder.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/estimate_page.h"
 #include "app/main_form.h"
 #include "cells/cables.h"
+#include "cells/component_data.h"
+#include "core/levels.h"
 #include "document/copy_data.h"
 #include "document/estimate.h"
 #include "document/grid.h"
@@ -49,13 +56,18 @@ std::map<std::string, float> Lengths(const std::map<std::string, TNCavo*>& runs)
     return lengths;
 }
 
+// The drawing scrolled so that the cable's square shows.
+void ScrollTo(TDrawWindow* drawing, const TNCavo& cable) {
+    drawing->LeftCol = std::max(0, cable.Column - 2);
+    drawing->TopRow = std::max(0, cable.Row - 2);
+    Settle();
+}
+
 // The popup of the drawing opened with the right button on the cable's
 // square, and the item of that caption clicked.
 void ChooseOnCable(TAntenne& form, TNCavo& cable, const QString& caption) {
     TDrawWindow* drawing = form.DrawWindow;
-    drawing->LeftCol = std::max(0, cable.Column - 2);
-    drawing->TopRow = std::max(0, cable.Row - 2);
-    Settle();
+    ScrollTo(drawing, cable);
     const TRect square = drawing->CellRect(cable.Column, cable.Row);
     ASSERT_FALSE(square.IsEmpty());
     const QPoint at((square.Left + square.Right) / 2, (square.Top + square.Bottom) / 2);
@@ -87,6 +99,30 @@ std::string EstimateMetres(TAntenne& form, const char* code) {
 }
 
 std::string Metres(double metres) { return FormatFloat("#0.#", metres); }
+
+// A run's form opened as the person opens it, with a double click on the
+// run's square: the length the form shows, then "Ok". A form that "Ok" does
+// not close is left with "Annulla", so that the test goes on.
+std::string ConfirmRunForm(TAntenne& form, TNCavo& run) {
+    TDrawWindow* drawing = form.DrawWindow;
+    ScrollTo(drawing, run);
+    TDatiComponenti& f = *DatiComponenti;
+    std::string shown = "no form";
+    qttest::WhenInFront(&f, [&] {
+        Settle();
+        auto* length = qobject_cast<QLineEdit*>(WidgetOf(f.ValueEdit[1][0]));
+        shown = length && length->isVisible() ? length->text().toStdString() : "no length";
+        QTest::mouseClick(WindowOf(f.ButtonOk), Qt::LeftButton);
+        qttest::WhenReady([&f] { return !WindowOf(&f)->isVisible(); },
+                          [&f](bool closed) {
+                              if (closed) return;
+                              ADD_FAILURE() << "\"Ok\" left the form open";
+                              QTest::mouseClick(WindowOf(f.ButtonAnnulla), Qt::LeftButton);
+                          });
+    });
+    qttest::DoubleClickCell(drawing, run);
+    return shown;
+}
 
 }  // namespace
 
@@ -190,4 +226,69 @@ TEST(QtCopyRuns, CopyDataKeepsRunLengths) {
     EXPECT_EQ(Runs(grid), runs);
     EXPECT_EQ(EstimateMetres(*form, CopiedCode), Metres(total));
     qttest::SaveShot(form, "copy-runs-all.png");
+}
+
+// "Elimina descrizioni componenti" > "Cavi" takes the articles away, never
+// the lengths measured for the runs: each run's form then opens with the
+// run's own length (the rest from the last cable confirmed) and "Ok" keeps
+// it. Twice over, each form opened after one of a run of another length;
+// "Preventivo" then counts the article's metres as the runs' lengths added up
+// (the head end's runs of that article with them).
+TEST(QtCopyRuns, RedescribedCableKeepsItsLength) {
+    FormatSettings().DecimalSeparator = ',';
+    FormatSettings().ThousandSeparator = '.';
+    ScopedProgram program;
+    TAntenne* form = qttest::StartDesigned(program, 2, 10);
+    QMenuBar* bar = WindowOf(form)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ClickTab(*form, PageRete);
+    TGridData& grid = *form->CurrentProject->NetworkGrid;
+    const std::map<std::string, TNCavo*> runs = Runs(grid);
+    const std::map<std::string, float> lengths = Lengths(runs);
+    std::set<float> distinct;
+    double total = 0.0;
+    for (const auto& [name, length] : lengths) {
+        ASSERT_GT(length, 0.0f) << name;
+        distinct.insert(length);
+        total += length;
+    }
+    ASSERT_GE(distinct.size(), 2u);
+
+    TNCavo& first = *runs.begin()->second;
+    const std::string code = first.Code;
+    ASSERT_FALSE(code.empty());
+    // The head end's runs of that article count too (one without a length
+    // counts none); nothing here touches them.
+    for (const auto& [name, run] : Runs(*form->CurrentProject->HeadEndGrid))
+        if (run->Code == code && run->PassAttenuation() > 0.0f) total += run->PassAttenuation();
+    // The last cable confirmed: the first run's own form, "Ok".
+    EXPECT_FLOAT_EQ(ParseLevel(ConfirmRunForm(*form, first)), lengths.begin()->second);
+
+    qttest::TBoxAnswers boxes;
+    for (int pass = 1; pass <= 2; ++pass) {
+        ClickTab(*form, PageRete);
+        boxes.Answers = {"Sì"};
+        qttest::ChooseFromMenu(bar, "&Modifica", {"Elimina descrizioni componenti", "Cavi"});
+        ASSERT_FALSE(form->FindPage(PagePreventivo)) << "pass " << pass;
+        std::vector<std::string> order;
+        for (const auto& [name, run] : runs) {
+            ASSERT_FALSE(run->Described) << name;
+            order.push_back(name);
+        }
+        if (pass == 2) std::reverse(order.begin(), order.end());
+        for (const std::string& name : order) {
+            TNCavo& run = *runs.at(name);
+            const std::string shown = ConfirmRunForm(*form, run);
+            EXPECT_FLOAT_EQ(ParseLevel(shown), lengths.at(name))
+                << name << " shows " << shown << ", pass " << pass;
+            EXPECT_TRUE(run.Described) << name;
+            EXPECT_EQ(run.Code, code) << name;
+        }
+        if (pass == 1) qttest::SaveShot(form, "redescribed-runs.png");
+        EXPECT_EQ(Lengths(runs), lengths) << "pass " << pass;
+        EXPECT_EQ(EstimateMetres(*form, code.c_str()), Metres(total)) << "pass " << pass;
+    }
+    EXPECT_EQ(Runs(grid), runs);
+    EXPECT_EQ(boxes.Texts,
+              std::vector<std::string>(2, "Sei sicuro di volere eliminare le descrizioni di tutti i cavi?"));
 }

@@ -270,17 +270,8 @@ inline bool PrintChosenToPdfFile(TStampa& stampa, const TDatiStampa& options, co
 inline void DoubleClickCell(TDrawWindow* drawing, const TCella& cell) {
     const TRect square = drawing->CellRect(cell.Column, cell.Row);
     ASSERT_FALSE(square.IsEmpty());
-    const QPoint at((square.Left + square.Right) / 2, (square.Top + square.Bottom) / 2);
-    QWidget* widget = WidgetOf(drawing);
-    const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    Settle();
+    DoubleClick(WidgetOf(drawing),
+                QPoint((square.Left + square.Right) / 2, (square.Top + square.Bottom) / 2));
 }
 
 }  // namespace qttest

@@ -2,9 +2,10 @@
 // them, after the articles were added, updated and deleted on a component's
 // form ("Aggiungi", "Aggiorna", "Elimina" in its "Libreria" group): the
 // library manager, "Listino componenti" from the estimate's trailing row,
-// the wizard's component tree and the codes panel. What the manager then
-// writes carries only what was changed on its row, over the article as the
-// file holds it; an article changed behind an open manager is said, and
+// the wizard's component tree and the codes panel; the manager also after
+// the form its own rows open. What the manager then writes carries only
+// what was changed on its row, over the article as the file holds it; an
+// article changed behind an open manager (by another program) is said, and
 // neither version is lost.
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include "qt/designed_project.h"
 #include "qt/menu_clicks.h"
 #include "qt/qt_test_support.h"
+#include "support/file_bytes.h"
 #include "view/draw_window.h"
 
 using qttest::Settle;
@@ -92,16 +94,17 @@ std::string Joined(std::vector<std::string> lines) {
     return out;
 }
 
-// Code, brand, article and price of every article of the file, as read
-// from disk, in the order of their codes.
-std::string OnDisk(const std::string& path) {
+// Code, brand, article and price of every article of the file (of the
+// category, when one is given), as read from disk, in the order of their codes.
+std::string OnDisk(const std::string& path, const std::string& category = "") {
     TLibreria reader;
     reader.fileName = path;
     if (!reader.Open(false)) return "unreadable";
     std::vector<std::string> lines;
     for (std::unique_ptr<TCella> cell = FirstLibraryCell(reader); cell; cell = NextLibraryCell(reader))
-        lines.push_back(cell->Code + " [" + cell->Brand + "] [" + cell->Article + "] " +
-                        FormatFloat("0.00", cell->Price));
+        if (category.empty() || cell->Category == category)
+            lines.push_back(cell->Code + " [" + cell->Brand + "] [" + cell->Article + "] " +
+                            FormatFloat("0.00", cell->Price));
     return Joined(lines);
 }
 
@@ -180,6 +183,27 @@ struct TLibraryWindows {
     void Click(TButton* button) {
         ASSERT_TRUE(button->Enabled) << button->Caption.Get();
         QTest::mouseClick(WindowOf(button), Qt::LeftButton);
+        Settle();
+    }
+
+    // The form of the manager's row of the code, opened with a double click
+    // on it; body runs in it and answers the button that closes it.
+    void OnRowForm(TGestioneLibrerie& m, const std::string& code,
+                   const std::function<TButton*(TDatiComponenti&)>& body) {
+        const int row = RowOf(m.Grid, code);
+        ASSERT_GT(row, 0) << code;
+        TDatiComponenti& f = *DatiComponenti;
+        bool seen = false;
+        qttest::WhenInFront(&f, [&] {
+            Settle();
+            if (f.ComboLibreria->Text.Get() != "Mia") ChooseByMouse(f.ComboLibreria, "Mia");
+            TButton* closing = body(f);
+            seen = true;
+            QTest::mouseClick(WindowOf(closing), Qt::LeftButton);
+        });
+        const TRect cell = m.Grid->CellRect(4, row);
+        qttest::DoubleClick(WidgetOf(m.Grid), QPoint(cell.Left + 4, cell.Top + 4));
+        EXPECT_TRUE(WaitUntil([&] { return seen && !f.Visible; }));
         Settle();
     }
 
@@ -322,12 +346,12 @@ TEST(QtLibraryShownAsItStands, LibraryShownAsItStandsAfterEachChangeOnAForm) {
     qttest::SaveShot(w.form, "library-shown-as-it-stands.png");
 }
 
-// The manager open, its row's article changed behind it on the form the
-// row's double click opens ("Aggiorna" there, then "Annulla"): a brand typed
-// on the row afterwards is written over the article as the file holds it,
-// and the manager says so; a price typed against the file's own is asked
-// about, and with "No" the file's stays while the other change goes; an
-// article deleted there comes back only when the person says so.
+// The manager open, its row's article changed behind it by another program
+// on the same library file (its "Aggiorna"): a brand typed on the row
+// afterwards is written over the article as the file holds it, and the
+// manager says so; a price typed against the file's own is asked about, and
+// with "No" the file's stays while the other change goes; an article
+// deleted there comes back only when the person says so.
 TEST(QtLibraryShownAsItStands, ArticleChangedBehindTheManagerIsSaidAndKept) {
     TLibraryWindows w;
     ASSERT_NE(w.bar, nullptr);
@@ -339,34 +363,29 @@ TEST(QtLibraryShownAsItStands, ArticleChangedBehindTheManagerIsSaidAndKept) {
         ASSERT_TRUE(WaitUntil([&] { return !w.boxes.Texts.empty(); }));
         w.boxes.Texts.clear();
     });
-    TDatiComponenti& f = *DatiComponenti;
-    // The row's own form, opened with a double click: act there, then "Annulla".
-    auto behind = [&](TGestioneLibrerie& m, const std::function<void()>& act) {
-        bool seen = false;
-        qttest::WhenInFront(&f, [&] {
-            Settle();
-            if (f.ComboLibreria->Text.Get() != "Mia") ChooseByMouse(f.ComboLibreria, "Mia");
-            act();
-            seen = true;
-            QTest::mouseClick(WindowOf(f.ButtonAnnulla), Qt::LeftButton);
-        });
-        const TRect cell = m.Grid->CellRect(4, RowOf(m.Grid, "MIA-P1"));
-        QTest::mouseDClick(WidgetOf(m.Grid), Qt::LeftButton, {}, QPoint(cell.Left + 4, cell.Top + 4));
-        EXPECT_TRUE(WaitUntil([&] { return seen && !f.Visible; }));
-        Settle();
+    // The other program writes its own copy of the file, which then takes
+    // the file's place.
+    auto behind = [&](const std::function<void(TLibreria&)>& change) {
+        const std::string copy = w.program.Dir().File("altrove.alb");
+        WriteFileBytes(copy, ReadFileBytes(w.path));
+        TLibreria other;
+        other.fileName = copy;
+        ASSERT_TRUE(other.Open(true));
+        change(other);
+        other.Close();
+        WriteFileBytes(w.path, ReadFileBytes(copy));
     };
-    // There: a price and "Aggiorna".
-    auto updateBehind = [&](TGestioneLibrerie& m, const char* price) {
-        behind(m, [&] {
-            TypeInto(f.EditPrezzo, price);
-            w.Click(f.ButtonAggiorna);
-            EXPECT_TRUE(WaitUntil([&] { return !w.boxes.Texts.empty(); }));
-            w.boxes.Texts.clear();
+    auto updateBehind = [&](float price) {
+        behind([&](TLibreria& other) {
+            std::unique_ptr<TCella> article = ReadLibraryCell(other, "MIA-P1");
+            ASSERT_NE(article, nullptr);
+            article->Price = price;
+            ASSERT_TRUE(WriteLibraryCell(other, *article));
         });
     };
     w.OnManager([&](TGestioneLibrerie& m) {
         EXPECT_EQ(Rows(m), "MIA-P1 [Generico] [Presa] 5,55; ");
-        updateBehind(m, "9,99");
+        updateBehind(9.99f);
         EXPECT_EQ(m.Grid->Cells[0][1], "");
         TypeInCell(m, 2, "MIA-P1", "Mio");
         // Leaving the row writes it.
@@ -381,7 +400,7 @@ TEST(QtLibraryShownAsItStands, ArticleChangedBehindTheManagerIsSaidAndKept) {
     EXPECT_EQ(OnDisk(w.path), "MIA-P1 [Mio] [Presa] 9,99; ");
 
     w.OnManager([&](TGestioneLibrerie& m) {
-        updateBehind(m, "4,44");
+        updateBehind(4.44f);
         TypeInCell(m, 8, "MIA-P1", "3,33");
         TypeInCell(m, 5, "MIA-P1", "Presa mia");
         w.boxes.Answers = {"No"};
@@ -393,17 +412,11 @@ TEST(QtLibraryShownAsItStands, ArticleChangedBehindTheManagerIsSaidAndKept) {
               "restano quelli della libreria e si scrivono solo le altre modifiche della riga.");
     EXPECT_EQ(OnDisk(w.path), "MIA-P1 [Mio] [Presa mia] 4,44; ");
 
-    // Deleted there ("Elimina", "Sì"): a price typed on its row afterwards
-    // asks before the article comes back, and with "No" it stays deleted.
+    // Deleted there: a price typed on its row afterwards asks before the
+    // article comes back, and with "No" it stays deleted.
     w.boxes.Texts.clear();
     w.OnManager([&](TGestioneLibrerie& m) {
-        behind(m, [&] {
-            ChooseByMouse(f.ComboVoce, "MIA-P1");
-            w.boxes.Answers = {"Sì"};
-            w.Click(f.ButtonElimina);
-            EXPECT_TRUE(WaitUntil([&] { return w.boxes.Texts.size() == 2; }));
-            w.boxes.Texts.clear();
-        });
+        behind([&](TLibreria& other) { ASSERT_TRUE(other.DeleteEntry("MIA-P1")); });
         TypeInCell(m, 8, "MIA-P1", "2,22");
         w.boxes.Answers = {"No"};
     });
@@ -416,4 +429,147 @@ TEST(QtLibraryShownAsItStands, ArticleChangedBehindTheManagerIsSaidAndKept) {
         EXPECT_EQ(Rows(m), "");
         EXPECT_TRUE(m.LabelNessunArticolo->Visible);
     });
+}
+
+// The manager's own article form (a row's double click) changes the library:
+// "Aggiorna" of another article, "Elimina" of a third, "Aggiungi" of a new
+// one, then "Annulla": the rows shown are those of the file read afresh, in
+// the category chosen, the cursor on the article it was on. "Ok" after
+// "Aggiorna" of the row's own article, then Esc: the row shows the article
+// as written. An article deleted there while its row was changed ("Ok"),
+// and "No" to bringing it back: its row leaves, the cursor goes where it
+// was sent.
+TEST(QtLibraryShownAsItStands, ManagerFollowsItsOwnForm) {
+    TLibraryWindows w;
+    ASSERT_NE(w.bar, nullptr);
+    w.MakeLibrary();
+    ASSERT_NE(w.outlet, nullptr);
+    {
+        // Outlets of two categories, as the outlet's form writes them.
+        TLibreria* library = Librerie->Find("Mia");
+        ASSERT_NE(library, nullptr);
+        ASSERT_TRUE(library->Open(true));
+        const std::pair<const char*, const char*> articles[] = {
+            {"P-A", "Prese"}, {"P-B", "Prese"}, {"P-C", "Prese"}, {"P-D", "Prese"}, {"Q-1", "Altre"}};
+        float price = 5.0f;
+        for (const auto& [code, category] : articles) {
+            std::unique_ptr<TCella> article = w.outlet->Clone();
+            ASSERT_NE(article, nullptr);
+            article->Owner = nullptr;
+            article->Code = code;
+            article->Category = category;
+            article->Brand = "Varne";
+            article->Article = std::string("Presa ") + code;
+            article->Price = price++;
+            ASSERT_TRUE(WriteLibraryCell(*library, *article));
+        }
+        library->Close();
+    }
+    ASSERT_EQ(OnDisk(w.path, "Prese"),
+              "P-A [Varne] [Presa P-A] 5,00; P-B [Varne] [Presa P-B] 6,00; P-C [Varne] [Presa P-C] 7,00; "
+              "P-D [Varne] [Presa P-D] 8,00; ");
+    // The code of the row the cursor is on.
+    const auto cursorCode = [](TGestioneLibrerie& m) {
+        const std::string code = m.Grid->Cells[4][m.Grid->Row];
+        return code;
+    };
+    const auto waitBoxes = [&](size_t count) {
+        EXPECT_TRUE(WaitUntil([&] { return w.boxes.Texts.size() >= count; }));
+        w.boxes.Texts.clear();
+    };
+
+    w.OnManager([&](TGestioneLibrerie& m) {
+        ChooseByMouse(m.Categoria, "Prese");
+        // Sorted by code: P-C on the third row.
+        const TRect header = m.Grid->CellRect(4, 0);
+        qttest::Click(WidgetOf(m.Grid), QPoint(header.Left + 4, header.Top + 4));
+        ASSERT_TRUE(WaitUntil([&] { return m.Grid->Cells[4][1] == "P-A"; }));
+        ASSERT_EQ(Rows(m), OnDisk(w.path, "Prese"));
+        qttest::ClickCell(m.Grid, 6, 3);
+        ASSERT_EQ(cursorCode(m), "P-C");
+
+        w.OnRowForm(m, "P-C", [&](TDatiComponenti& f) {
+            ChooseByMouse(f.ComboVoce, "P-A");
+            TypeInto(f.EditArticolo, "Presa aggiornata");
+            TypeInto(f.EditPrezzo, "8,88");
+            w.Click(f.ButtonAggiorna);
+            waitBoxes(1);
+            ChooseByMouse(f.ComboVoce, "P-B");
+            w.boxes.Answers = {"Sì"};
+            w.Click(f.ButtonElimina);
+            waitBoxes(2);
+            TypeInto(f.EditCodice, "P-NEW");
+            TypeInto(f.EditArticolo, "Presa nuova");
+            TypeInto(f.EditPrezzo, "22,22");
+            w.Click(f.ButtonAggiungi);
+            waitBoxes(1);
+            return f.ButtonAnnulla;
+        });
+        EXPECT_EQ(Rows(m),
+                  "P-A [Varne] [Presa aggiornata] 8,88; P-C [Varne] [Presa P-C] 7,00; "
+                  "P-D [Varne] [Presa P-D] 8,00; P-NEW [Varne] [Presa nuova] 22,22; ");
+        EXPECT_EQ(Rows(m), OnDisk(w.path, "Prese"));
+        EXPECT_EQ(m.Categoria->Text.Get(), "Prese");
+        EXPECT_EQ(m.Grid->Row, 2);
+        EXPECT_EQ(cursorCode(m), "P-C");
+        EXPECT_EQ(m.Grid->Cells[0][m.Grid->Row], "");
+
+        // The row's own article written there with "Aggiorna", and the
+        // form's "Ok": Esc takes the row back to the file's article.
+        w.OnRowForm(m, "P-C", [&](TDatiComponenti& f) {
+            TypeInto(f.EditPrezzo, "3,33");
+            w.Click(f.ButtonAggiorna);
+            waitBoxes(1);
+            return f.ButtonOk;
+        });
+        EXPECT_EQ(m.Grid->Cells[0][m.Grid->Row], "*");
+        QTest::keyClick(qttest::KeyTarget(WindowOf(&m)), Qt::Key_Escape);
+        EXPECT_TRUE(WaitUntil([&] { return m.Grid->Cells[0][m.Grid->Row] == ""; }));
+        EXPECT_EQ(cursorCode(m), "P-C");
+        EXPECT_EQ(Rows(m), OnDisk(w.path, "Prese"));
+        EXPECT_NE(Rows(m).find("P-C [Varne] [Presa P-C] 3,33; "), std::string::npos) << Rows(m);
+
+        // P-D deleted on its own form, and "Ok" with a new price: the row
+        // waits, changed, for the person to say whether it comes back.
+        w.OnRowForm(m, "P-D", [&](TDatiComponenti& f) {
+            ChooseByMouse(f.ComboVoce, "P-D");
+            w.boxes.Answers = {"Sì"};
+            w.Click(f.ButtonElimina);
+            waitBoxes(2);
+            TypeInto(f.EditPrezzo, "4,44");
+            return f.ButtonOk;
+        });
+        EXPECT_EQ(cursorCode(m), "P-D");
+        EXPECT_EQ(m.Grid->Cells[0][m.Grid->Row], "*");
+        EXPECT_EQ(Rows(m),
+                  "P-A [Varne] [Presa aggiornata] 8,88; P-C [Varne] [Presa P-C] 3,33; "
+                  "P-D [Varne] [Presa P-D] 4,44; P-NEW [Varne] [Presa nuova] 22,22; ");
+        // A text typed on the row, another row clicked: "No", and P-D
+        // leaves the listing.
+        ASSERT_EQ(RowOf(m.Grid, "P-D"), 3);
+        QLineEdit* line = qttest::EditCell(m.Grid, 6, 3);
+        ASSERT_NE(line, nullptr);
+        QTest::keyClicks(line, "Presa tolta");
+        w.boxes.Answers = {"No"};
+        const TRect cell = m.Grid->CellRect(6, RowOf(m.Grid, "P-A"));
+        qttest::Click(WidgetOf(m.Grid), QPoint(cell.Left + 4, cell.Top + 4));
+        ASSERT_TRUE(WaitUntil([&] { return !w.boxes.Texts.empty(); }));
+        Settle();
+        EXPECT_EQ(
+            w.boxes.Texts,
+            Codes{"L'articolo P-D non è più nella libreria Mia: è stato eliminato dopo che la libreria è "
+                  "stata elencata. Aggiungerlo di nuovo con i dati della riga?"});
+        w.boxes.Texts.clear();
+        EXPECT_EQ(RowOf(m.Grid, "P-D"), -1);
+        EXPECT_EQ(Rows(m), OnDisk(w.path, "Prese"));
+        EXPECT_EQ(cursorCode(m), "P-A");
+        EXPECT_EQ(m.Grid->Col, 6);
+        EXPECT_FALSE(m.Grid->EditorMode.Get());
+        EXPECT_EQ(m.Categoria->Text.Get(), "Prese");
+        qttest::SaveShot(&m, "library-manager-follows-its-form.png");
+    });
+    EXPECT_TRUE(w.boxes.Texts.empty()) << w.boxes.Texts.front();
+    EXPECT_EQ(OnDisk(w.path),
+              "P-A [Varne] [Presa aggiornata] 8,88; P-C [Varne] [Presa P-C] 3,33; "
+              "P-NEW [Varne] [Presa nuova] 22,22; Q-1 [Varne] [Presa Q-1] 9,00; ");
 }

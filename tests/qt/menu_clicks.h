@@ -1,12 +1,14 @@
 #pragma once
-// The main menu as the person uses it: a menu of the bar opened with the
-// mouse and one of its items clicked.
+// The menus as the person uses them: a menu of the bar opened with the
+// mouse and one of its items clicked, or a widget's popup menu.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "qt/qt_test_support.h"
@@ -49,6 +51,25 @@ inline void ClickMenu(QMenuBar* bar, const QString& menu, const QString& item, T
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
     EXPECT_TRUE(WaitUntil([&] { return done; }, 3 * Deadline));
     Settle();
+}
+
+// The popup menu of a widget opened at a point, as the right button opens
+// it, then its item of that text clicked once it is enabled there; returns
+// once the popup has closed.
+inline void ChooseFromPopup(QWidget* widget, QPoint at, const QString& item) {
+    auto clicked = std::make_shared<bool>(false);
+    WhenShown(
+        "the popup with " + item.toStdString(), [item] { return EnabledInOpenMenu(item) != nullptr; },
+        [item, clicked] {
+            QMenu* open = OpenMenu();
+            *clicked = true;
+            QTest::mouseClick(open, Qt::LeftButton, {},
+                              open->actionGeometry(EnabledInOpenMenu(item)).center());
+        });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    Settle();
+    EXPECT_TRUE(*clicked) << item.toStdString();
 }
 
 }  // namespace qttest

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -312,6 +313,13 @@ inline QAction* ActionNamed(QWidget* menu, const QString& text) {
     return nullptr;
 }
 
+// The action of that text in the menu open, when it is enabled there.
+inline QAction* EnabledInOpenMenu(const QString& text) {
+    QMenu* open = OpenMenu();
+    QAction* a = open ? ActionNamed(open, text) : nullptr;
+    return a && a->isEnabled() ? a : nullptr;
+}
+
 // A menu of the bar opened with a click, then each item of the path clicked
 // in the menu that shows it, once it is enabled there (an item with a
 // submenu opens it for the next); returns once the last one is clicked.
@@ -323,12 +331,7 @@ inline void ChooseFromMenu(QMenuBar* bar, const QString& menu, const std::vector
     std::function<void(size_t)> step = [&](size_t i) {
         const QString item = path[i];
         WhenShown(
-            "the menu with " + item.toStdString(),
-            [item] {
-                QMenu* open = OpenMenu();
-                QAction* a = open ? ActionNamed(open, item) : nullptr;
-                return a && a->isEnabled();
-            },
+            "the menu with " + item.toStdString(), [item] { return EnabledInOpenMenu(item) != nullptr; },
             [&, i, item] {
                 QMenu* open = OpenMenu();
                 QAction* a = ActionNamed(open, item);
@@ -394,6 +397,20 @@ inline void Click(QWidget* widget, QPoint at) {
         return;
     }
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+}
+
+// A double click of the left button as the window system sends it (press,
+// release, double click, release); returns once what it opened has closed.
+inline void DoubleClick(QWidget* widget, QPoint at) {
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    Settle();
 }
 
 // A key pressed: on X11 through the X server, to the window that has the

@@ -1,10 +1,10 @@
-// A block pasted mirrored or turned from "Modifica", as a person does it:
-// the block dragged over with the mouse, "Copia", a click where it goes,
-// then "Incolla speculare" or "Incolla ruotato" and a turn. Every cell of
-// the block, one square or many, comes to cover the image of its squares,
-// and the connectivity analysis finds the copy joined as the block was.
-// A block holding a cell that cannot turn so is refused with a message and
-// the drawing stays as it was.
+// A block pasted from "Modifica", as a person does it: the block dragged
+// over with the mouse, "Copia", a click where it goes, then "Incolla",
+// "Incolla speculare" or "Incolla ruotato" and a turn. Every cell of the
+// block, one square or many, comes to cover the image of its squares, and
+// the connectivity analysis finds the copy joined as the block was. A block
+// holding a cell that cannot turn so, or that would not land whole on the
+// grid, is refused with a message and the drawing stays as it was.
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -25,6 +25,7 @@
 #include "cells/cables.h"
 #include "cells/mixers.h"
 #include "cells/outlets.h"
+#include "cells/switches.h"
 #include "cells/taps.h"
 #include "cells/terminations.h"
 #include "document/copy_buffer.h"
@@ -33,6 +34,7 @@
 #include "document/undo.h"
 #include "platform/comctrls.h"
 #include "qt/designed_project.h"
+#include "qt/menu_clicks.h"
 #include "qt/qt_test_support.h"
 #include "view/draw_window.h"
 
@@ -41,10 +43,11 @@ using qttest::WidgetOf;
 
 namespace {
 
-enum class TTurn { Mirrored, Quarter, Half, ThreeQuarters };
+enum class TTurn { Plain, Mirrored, Quarter, Half, ThreeQuarters };
 
 const char* TurnName(TTurn turn) {
     switch (turn) {
+    case TTurn::Plain: return "plain";
     case TTurn::Mirrored: return "mirrored";
     case TTurn::Quarter: return "90";
     case TTurn::Half: return "180";
@@ -61,6 +64,7 @@ std::pair<int32_t, int32_t> Image(TTurn turn, const TCellRect& b, int32_t C, int
     const int32_t x = column - b.Left, y = row - b.Top;        // offsets in the block
     const int32_t w = b.Right - b.Left, h = b.Bottom - b.Top;  // its last offsets
     switch (turn) {
+    case TTurn::Plain: return {C + x, R + y};
     case TTurn::Mirrored: return {C + (w - x), R + y};
     case TTurn::Quarter: return {C + (h - y), R + x};  // clockwise: the left side goes up
     case TTurn::Half: return {C + (w - x), R + (h - y)};
@@ -76,6 +80,21 @@ TCellRect ImageRect(TTurn turn, const TCellRect& b, int32_t C, int32_t R, const 
 }
 
 bool IsCable(const TCella* cell) { return cell && cell->HasRole(RoleCableSegment); }
+
+// Every cell standing on the grid with its squares, the cable crossing
+// another's square too: a command that changed nothing leaves the same cells
+// on the same squares.
+std::set<std::pair<const TCella*, std::tuple<int32_t, int32_t, int32_t, int32_t>>> CellsOn(
+    const TGridData& grid) {
+    std::set<std::pair<const TCella*, std::tuple<int32_t, int32_t, int32_t, int32_t>>> cells;
+    for (int32_t c = 0; c < grid.Columns; ++c)
+        for (int32_t r = 0; r < grid.Rows; ++r)
+            for (const TCella* cell = grid.CellAt(c, r); cell; cell = cell->Overlay) {
+                const TCellRect s = cell->GetGridRect();
+                cells.insert({cell, {s.Top, s.Left, s.Bottom, s.Right}});
+            }
+    return cells;
+}
 
 // A rect as a sortable key.
 using TKey = std::tuple<int32_t, int32_t, int32_t, int32_t>;
@@ -167,6 +186,18 @@ protected:
         QTest::mouseClick(WidgetOf(Window()), Qt::LeftButton, {}, Middle(column, row));
         Settle();
     }
+    // A square of the view clicked, then the arrow keys pressed until the
+    // cursor stands on (column, row), the view scrolling along.
+    void WalkTo(int32_t column, int32_t row) {
+        ClickSquare(Window()->LeftCol + 1, Window()->TopRow + 1);
+        QWidget* view = WidgetOf(Window());
+        for (int i = 0; i < 200 && Window()->Col != column; ++i)
+            QTest::keyClick(view, Window()->Col < column ? Qt::Key_Right : Qt::Key_Left);
+        for (int i = 0; i < 200 && Window()->Row != row; ++i)
+            QTest::keyClick(view, Window()->Row < row ? Qt::Key_Down : Qt::Key_Up);
+        Settle();
+        ASSERT_EQ(Window()->Selection.Get(), (TGridRect{column, row, column, row}));
+    }
 
     // "Modifica", then each item of the path in the menu that shows it.
     void ChooseFromEditMenu(const std::vector<QString>& path) {
@@ -174,6 +205,7 @@ protected:
     }
     void Paste(TTurn turn) {
         switch (turn) {
+        case TTurn::Plain: ChooseFromEditMenu({"&Incolla"}); break;
         case TTurn::Mirrored: ChooseFromEditMenu({"Incolla &speculare"}); break;
         case TTurn::Quarter: ChooseFromEditMenu({"Incolla &ruotato", "90°"}); break;
         case TTurn::Half: ChooseFromEditMenu({"Incolla &ruotato", "180°"}); break;
@@ -181,56 +213,95 @@ protected:
         }
     }
 
+    // The drawing on grid's block dragged over and copied with "Copia"
+    // (the view scrolled back to it first); what the analysis finds of it.
+    TDrawingFound CopyBlock(TGridData& grid, const TCellRect& block) {
+        const TDrawingFound before = Analyse(grid, block);
+        EXPECT_TRUE(before.analysed) << "the block as drawn is joined";
+        WalkTo(block.Left, block.Top);
+        DragOver(block);
+        EXPECT_TRUE(Window()->Selection.Get() ==
+                    (TGridRect{block.Left, block.Top, block.Right, block.Bottom}));
+        ChooseFromEditMenu({"&Copia"});
+        return before;
+    }
+
     // The drawing on grid's block copied with the mouse and "Copia", then
     // pasted with each turn at (C, R) of the shown grid: analysed, and
     // taken away again with "Annulla incolla".
     void PasteEachTurn(TGridData& grid, const TCellRect& block, int32_t C, int32_t R,
                        std::initializer_list<TTurn> turns) {
-        const TDrawingFound before = Analyse(grid, block);
-        ASSERT_TRUE(before.analysed) << "the block as drawn is joined";
-        DragOver(block);
-        ASSERT_TRUE(Window()->Selection.Get() ==
-                    (TGridRect{block.Left, block.Top, block.Right, block.Bottom}));
-        ChooseFromEditMenu({"&Copia"});
+        const TDrawingFound before = CopyBlock(grid, block);
+        ASSERT_TRUE(before.analysed);
         for (TTurn turn : turns) {
             SCOPED_TRACE(TurnName(turn));
-            ClickSquare(C, R);
-            qttest::TBoxAnswers boxes("OK");
-            Paste(turn);
-            EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
-            const TCellRect whole = ImageRect(turn, block, C, R, block);
-            const TDrawingFound after = Analyse(grid, whole);
-            EXPECT_TRUE(after.analysed) << "the copy is joined";
-            // Every cell in place, turned or mirrored, covering the image of its squares.
-            std::map<TKey, int32_t> expected;
-            for (const auto& [squares, type] : before.cells)
-                expected[ImageKey(turn, block, C, R, squares)] = type;
-            EXPECT_EQ(after.cells, expected);
-            // Joined as in the block: the same next component on each output
-            // (a mirror numbers a wide cell's outputs the other way round).
-            auto joins = [&](const TDrawingFound& found, bool image) {
-                std::set<std::tuple<TKey, int32_t, TKey, int32_t>> seen;
-                for (auto [from, output, to, port] : found.links) {
-                    if (image) {
-                        from = ImageKey(turn, block, C, R, from);
-                        to = ImageKey(turn, block, C, R, to);
-                    }
-                    if (turn == TTurn::Mirrored) output = port = 0;
-                    seen.insert({from, output, to, port});
-                }
-                return seen;
-            };
-            EXPECT_FALSE(before.links.empty());
-            EXPECT_EQ(joins(after, false), joins(before, true));
-            const QImage shot = WidgetOf(&Form())->grab().toImage();
-            EXPECT_TRUE(shot.save(QString::fromStdString(qttest::Artefact(
-                std::string("rotated-paste-") + (grid.Kind == GridNetwork ? "rete-" : "testa-") +
-                TurnName(turn) + ".png"))));
-            // One undo takes the paste away.
-            EXPECT_EQ(grid.UndoList->GetMenuCaption(), "&Annulla incolla");
-            ChooseFromEditMenu({"&Annulla incolla"});
-            EXPECT_TRUE(Analyse(grid, whole).cells.empty());
+            PasteAndExpect(grid, before, block, turn, C, R);
         }
+    }
+
+    // The copied block pasted with the turn at (C, R), with no message, and
+    // found there (see ExpectPasted).
+    void PasteAndExpect(TGridData& grid, const TDrawingFound& before, const TCellRect& block, TTurn turn,
+                        int32_t C, int32_t R) {
+        WalkTo(C, R);
+        qttest::TBoxAnswers boxes("OK");
+        Paste(turn);
+        EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
+        ExpectPasted(grid, before, block, turn, C, R);
+    }
+
+    // The copied block pasted with the turn at (C, R) and refused with that
+    // message: the same cells on the same squares, the undo list as it was.
+    void ExpectRefused(TGridData& grid, TTurn turn, int32_t C, int32_t R, const std::string& message) {
+        const auto drawn = CellsOn(grid);
+        const AnsiString undoCaption = grid.UndoList->GetMenuCaption();
+        const int32_t undoCount = grid.UndoList->Count();
+        WalkTo(C, R);
+        qttest::TBoxAnswers boxes("OK");
+        Paste(turn);
+        EXPECT_EQ(boxes.Texts, std::vector<std::string>{message});
+        EXPECT_TRUE(CellsOn(grid) == drawn) << "the drawing changed";
+        EXPECT_EQ(grid.UndoList->GetMenuCaption(), undoCaption);
+        EXPECT_EQ(grid.UndoList->Count(), undoCount);
+    }
+
+    // The copy of the block found by the analysis with its first square at
+    // (C, R), every cell covering the image of its squares and joined as in
+    // the block; then taken away again with "Annulla incolla".
+    void ExpectPasted(TGridData& grid, const TDrawingFound& before, const TCellRect& block, TTurn turn,
+                      int32_t C, int32_t R) {
+        const TCellRect whole = ImageRect(turn, block, C, R, block);
+        const TDrawingFound after = Analyse(grid, whole);
+        EXPECT_TRUE(after.analysed) << "the copy is joined";
+        // Every cell in place, turned or mirrored, covering the image of its squares.
+        std::map<TKey, int32_t> expected;
+        for (const auto& [squares, type] : before.cells)
+            expected[ImageKey(turn, block, C, R, squares)] = type;
+        EXPECT_EQ(after.cells, expected);
+        // Joined as in the block: the same next component on each output
+        // (a mirror numbers a wide cell's outputs the other way round).
+        auto joins = [&](const TDrawingFound& found, bool image) {
+            std::set<std::tuple<TKey, int32_t, TKey, int32_t>> seen;
+            for (auto [from, output, to, port] : found.links) {
+                if (image) {
+                    from = ImageKey(turn, block, C, R, from);
+                    to = ImageKey(turn, block, C, R, to);
+                }
+                if (turn == TTurn::Mirrored) output = port = 0;
+                seen.insert({from, output, to, port});
+            }
+            return seen;
+        };
+        EXPECT_FALSE(before.links.empty());
+        EXPECT_EQ(joins(after, false), joins(before, true));
+        const QImage shot = WidgetOf(&Form())->grab().toImage();
+        EXPECT_TRUE(shot.save(QString::fromStdString(
+            qttest::Artefact(std::string("rotated-paste-") + (grid.Kind == GridNetwork ? "rete-" : "testa-") +
+                             TurnName(turn) + "-" + std::to_string(C) + "-" + std::to_string(R) + ".png"))));
+        // One undo takes the paste away.
+        EXPECT_EQ(grid.UndoList->GetMenuCaption(), "&Annulla incolla");
+        ChooseFromEditMenu({"&Annulla incolla"});
+        EXPECT_TRUE(Analyse(grid, whole).cells.empty());
     }
 
     qttest::TStartedProgram started;
@@ -289,14 +360,11 @@ TEST_F(QtRotatedPaste, RotatedPasteKeepsModulesOnTesta) {
                   {TTurn::Quarter, TTurn::Half, TTurn::ThreeQuarters, TTurn::Mirrored});
 }
 
-// "Testa": a corner cable, an active filter of three squares by five and the
-// cable to a mixer. The filter turns no way: each turned paste is refused
-// with a message that names it, and the drawing stays as it was; mirrored,
-// the block is pasted whole and joined.
-TEST_F(QtRotatedPaste, RotatedPasteKeepsModulesRefusesAFilterThatCannotTurn) {
-    TGridData& grid = *Form().CurrentProject->HeadEndGrid;
-    ShowPage(PageTesta);
-    const int32_t c = Window()->LeftCol + 1, r = Window()->TopRow + 1;
+// A head end's block from (c, r): an entry point, a corner cable, an active
+// filter of three squares by five, the bent cable from it to a mixer of two
+// inputs, whose other input comes from a second entry point, and the exit
+// point under the mixer. The block's squares, five by nine.
+TCellRect DrawFilterBlock(TGridData& grid, int32_t c, int32_t r) {
     Put<TAncoraI>(grid, 0, 0, c, r);
     Cable(grid, c, r + 1, 2, true);      // from above, on to the right
     Cable(grid, c + 1, r + 1, 1);        // across
@@ -307,28 +375,121 @@ TEST_F(QtRotatedPaste, RotatedPasteKeepsModulesRefusesAFilterThatCannotTurn) {
     Put<TAncoraI>(grid, 0, 0, c + 4, r + 6);
     Cable(grid, c + 4, r + 7, 1, true);  // from above, into the mixer's right
     Put<TAncoraO>(grid, 0, 0, c + 3, r + 8);
-    ASSERT_EQ(grid.CellAt(c + 3, r + 6), filter);
-    Window()->Invalidate();
-    const TCellRect block{r, c, r + 8, c + 4};
-    const int32_t C = c + 6, R = r;
+    EXPECT_EQ(grid.CellAt(c + 3, r + 6), filter) << "the filter covers fifteen squares";
+    return TCellRect{r, c, r + 8, c + 4};
+}
 
-    DragOver(block);
-    ChooseFromEditMenu({"&Copia"});
-    const TDrawingFound drawn = Analyse(grid, grid.GetFullArea());
-    const AnsiString undoBefore = grid.UndoList->GetMenuCaption();
+// A network's block from (c, r): a multiswitch over four squares by two
+// with its four risers from entry points above, the last one brought round
+// by two bent cables, and its four outlets at its sides, two of them along
+// a cable. The block's squares, eight by four; the multiswitch's last row is
+// the block's.
+TCellRect DrawMultiswitchBlock(TGridData& grid, int32_t c, int32_t r) {
+    for (int32_t k = 0; k < 3; ++k) {
+        Put<TAncoraI>(grid, 0, 0, c + 2 + k, r);
+        Cable(grid, c + 2 + k, r + 1, 0);  // a riser down into input k
+    }
+    Put<TAncoraI>(grid, 0, 0, c + 6, r);
+    Cable(grid, c + 6, r + 1, 1, true);  // from above, on to the left
+    Cable(grid, c + 5, r + 1, 3, true);  // from the right, down into input 3
+    auto owned = std::make_unique<TSwitchN>(&grid, 0, 0, c + 2, r + 2, CodeSwitchN, 4, 4);
+    TSwitch* multiswitch = owned.get();
+    multiswitch->Variant = 1;  // the user outputs at its sides, right, left, right, left
+    multiswitch->SetPortCounts();
+    multiswitch->Described = 1;
+    EXPECT_TRUE(grid.InsertCell(std::move(owned), false, 0));
+    Put<TPresaD>(grid, 3, 0, c + 6, r + 2, CodeEndOutlet, 1);
+    Put<TPresaD>(grid, 1, 0, c + 1, r + 2, CodeEndOutlet, 1);
+    Cable(grid, c + 6, r + 3, 1);
+    Put<TPresaD>(grid, 3, 0, c + 7, r + 3, CodeEndOutlet, 1);
+    Cable(grid, c + 1, r + 3, 1);
+    Put<TPresaD>(grid, 1, 0, c, r + 3, CodeEndOutlet, 1);
+    EXPECT_EQ(grid.CellAt(c + 5, r + 3), multiswitch) << "the multiswitch covers eight squares";
+    return TCellRect{r, c, r + 3, c + 7};
+}
+
+// "Testa": a corner cable, an active filter of three squares by five and the
+// cable to a mixer. The filter turns no way: each turned paste is refused
+// with a message that names it, and the drawing stays as it was; mirrored,
+// the block is pasted whole and joined.
+TEST_F(QtRotatedPaste, RotatedPasteKeepsModulesRefusesAFilterThatCannotTurn) {
+    TGridData& grid = *Form().CurrentProject->HeadEndGrid;
+    ShowPage(PageTesta);
+    const TCellRect block = DrawFilterBlock(grid, Window()->LeftCol + 1, Window()->TopRow + 1);
+    Window()->Invalidate();
+    const int32_t C = block.Left + 6, R = block.Top;
+
+    CopyBlock(grid, block);
     for (TTurn turn : {TTurn::Quarter, TTurn::Half, TTurn::ThreeQuarters}) {
         SCOPED_TRACE(TurnName(turn));
-        ClickSquare(C, R);
-        qttest::TBoxAnswers boxes("OK");
-        Paste(turn);
-        EXPECT_EQ(
-            boxes.Texts,
-            std::vector<std::string>{
-                "Il blocco non è stato incollato: il componente Filtro attivo non si può ruotare così."});
-        const TDrawingFound now = Analyse(grid, grid.GetFullArea());
-        EXPECT_EQ(now.cells, drawn.cells);
-        EXPECT_EQ(now.links, drawn.links);
-        EXPECT_EQ(grid.UndoList->GetMenuCaption(), undoBefore);
+        ExpectRefused(
+            grid, turn, C, R,
+            "Il blocco non è stato incollato: il componente Filtro attivo non si può ruotare così.");
     }
     PasteEachTurn(grid, block, C, R, {TTurn::Mirrored});
+}
+
+// "Rete" and "Testa": a block holding a module over several squares, cables
+// and bent cables, pasted with "Incolla" where it would not land whole: one
+// column past the right edge, with the module across the right edge, with
+// the module past the bottom, and on "Testa" onto the terminal's row. Each
+// paste is refused with a message, and the drawing and the undo list stay
+// as they were. Against both edges at once the block fits and is pasted
+// whole, joined as drawn; on "Rete" a paste on the first row, from the
+// square's popup, goes whole to the row below.
+TEST_F(QtRotatedPaste, PastePastTheEdgeRefused) {
+    const std::string refused =
+        "Il blocco non è stato incollato: in questa posizione uscirebbe dallo schema.";
+    struct Sheet {
+        const char* page;
+        TGridData* grid;
+        TCellRect (*draw)(TGridData&, int32_t, int32_t);
+        int32_t moduleRight, moduleBottom;  // the module's last column and row in the block
+        int32_t lastRow;                    // the last row a cell may take
+    };
+    TProgetto& project = *Form().CurrentProject;
+    const Sheet sheets[] = {
+        {PageRete, project.NetworkGrid, DrawMultiswitchBlock, 5, 3, project.NetworkGrid->Rows - 1},
+        {PageTesta, project.HeadEndGrid, DrawFilterBlock, 3, 6, project.HeadEndGrid->Rows - 2},
+    };
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.page);
+        TGridData& grid = *sheet.grid;
+        ShowPage(sheet.page);
+        const TCellRect block = sheet.draw(grid, Window()->LeftCol + 1, Window()->TopRow + 1);
+        Window()->Invalidate();
+        const int32_t width = block.Right - block.Left + 1, height = block.Bottom - block.Top + 1;
+        const int32_t lastColumn = grid.Columns - 1;
+        const TDrawingFound before = CopyBlock(grid, block);
+        ASSERT_TRUE(before.analysed);
+        // Where the block's first square goes.
+        const struct {
+            const char* what;
+            int32_t column, row;
+        } past[] = {
+            {"one column past the right edge", lastColumn - width + 2, 5},
+            {"the module across the right edge", lastColumn - sheet.moduleRight + 1, 5},
+            {"the module past the bottom", 10, sheet.lastRow - sheet.moduleBottom + 1},
+            {"one row past the bottom", 10, sheet.lastRow - height + 2},
+        };
+        for (const auto& p : past) {
+            SCOPED_TRACE(p.what);
+            ExpectRefused(grid, TTurn::Plain, p.column, p.row, refused);
+        }
+        PasteAndExpect(grid, before, block, TTurn::Plain, lastColumn - width + 1, sheet.lastRow - height + 1);
+        if (grid.Kind != GridNetwork) continue;
+
+        // The popup of a square of the network's first row: the block goes
+        // to the row below.
+        const int32_t C = block.Right + 3;
+        for (int32_t c = C; c < C + width; ++c)
+            ASSERT_EQ(grid.CellAt(c, 0), nullptr) << "the first row is free above the paste";
+        WalkTo(C, 0);  // the first row in view, then the cursor on the row below
+        WalkTo(C, 1);
+        qttest::TBoxAnswers boxes("OK");
+        qttest::ChooseFromPopup(WidgetOf(Window()), Middle(C, 0), "&Incolla");
+        EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
+        EXPECT_EQ(Window()->Selection.Get(), (TGridRect{C, 0, C, 0})) << "pasted at the square clicked";
+        ExpectPasted(grid, before, block, TTurn::Plain, C, 1);
+    }
 }
