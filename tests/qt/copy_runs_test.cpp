@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <cmath>
 #include <map>
 #include <string>
@@ -47,34 +45,6 @@ std::map<std::string, float> Lengths(const std::map<std::string, TNCavo*>& runs)
     std::map<std::string, float> lengths;
     for (const auto& [name, cable] : runs) lengths[name] = cable->PassAttenuation();
     return lengths;
-}
-
-// The popup of the drawing opened with the right button on the cable's
-// square, and the item of that caption clicked.
-void ChooseOnCable(TAntenne& form, TNCavo& cable, const QString& caption) {
-    TDrawWindow* drawing = form.DrawWindow;
-    drawing->LeftCol = std::max(0, cable.Column - 2);
-    drawing->TopRow = std::max(0, cable.Row - 2);
-    Settle();
-    const TRect square = drawing->CellRect(cable.Column, cable.Row);
-    ASSERT_FALSE(square.IsEmpty());
-    const QPoint at((square.Left + square.Right) / 2, (square.Top + square.Bottom) / 2);
-    bool clicked = false;
-    qttest::WhenMenuShown([&](QMenu* menu) {
-        for (QAction* a : menu->actions())
-            if (a->text() == caption && a->isEnabled()) {
-                clicked = true;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                return;
-            }
-        ADD_FAILURE() << "no enabled \"" << caption.toStdString() << "\" to click";
-        menu->close();
-    });
-    QWidget* widget = WidgetOf(drawing);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
-    Settle();
-    EXPECT_TRUE(clicked) << caption.toStdString();
 }
 
 // The metres the estimate counts of an article, as its grid shows them.
@@ -152,7 +122,7 @@ TEST(QtCopyRuns, CopyDataKeepsRunLengths) {
     {
         qttest::TBoxAnswers boxes;
         boxes.Answers = {"Sì"};
-        ChooseOnCable(*form, source, "Copia su ...");
+        qttest::ChooseOnCell(*form, source, "Copia su ...");
         ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.empty() && !WindowOf(copy)->isVisible(); }));
         Settle();
         EXPECT_EQ(boxes.Texts, std::vector<std::string>{
@@ -176,7 +146,7 @@ TEST(QtCopyRuns, CopyDataKeepsRunLengths) {
     {
         qttest::TBoxAnswers boxes;
         boxes.Answers = {"Sì"};
-        ChooseOnCable(*form, source, "Copia su tutti");
+        qttest::ChooseOnCell(*form, source, "Copia su tutti");
         ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
         Settle();
     }

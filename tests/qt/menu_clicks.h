@@ -1,6 +1,6 @@
 #pragma once
 // The main menu as the person uses it: a menu of the bar opened with the
-// mouse and one of its items clicked.
+// mouse and one of its items clicked, or looked at.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -49,6 +49,27 @@ inline void ClickMenu(QMenuBar* bar, const QString& menu, const QString& item, T
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
     EXPECT_TRUE(WaitUntil([&] { return done; }, 3 * Deadline));
     Settle();
+}
+
+// Whether an item of a menu of the bar is enabled as the menu shows it:
+// the menu opened with the mouse, looked at, closed with Esc.
+inline bool MenuItemEnabled(QMenuBar* bar, const QString& menu, const QString& item) {
+    QAction* top = MenuAction(bar, menu);
+    EXPECT_NE(top, nullptr) << menu.toStdString();
+    if (!top) return false;
+    bool enabled = false, seen = false;
+    WhenShown(
+        "the menu " + menu.toStdString(), [item] { return OpenMenu() && MenuAction(OpenMenu(), item); },
+        [&] {
+            QMenu* open = OpenMenu();
+            enabled = MenuAction(open, item)->isEnabled();
+            seen = true;
+            QTest::keyClick(open, Qt::Key_Escape);
+        });
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    EXPECT_TRUE(WaitUntil([&] { return seen && !OpenMenu(); }));
+    Settle();
+    return enabled;
 }
 
 }  // namespace qttest
