@@ -389,13 +389,8 @@ void TAntenne::AfterLoad() {
     // now: what the drawing gives tells the figures typed over the estimate
     // from the built ones.
     if (!project.EstimateOutOfDate) project.Estimate->NoteDrawnFigures();
-    // A grid without components has no page beside a drawn one; an empty
-    // drawing keeps both, with the head-end terminal and the step button
-    // that takes it back to drawing.
-    if (!DrawingEmpty()) {
-        if (!project.HeadEndGrid->HasComponents()) RemovePage(PageTesta);
-        if (!project.NetworkGrid->HasComponents()) RemovePage(PageRete);
-    }
+    // Both drawing pages stay, as in the drawing step: a grid emptied keeps
+    // its head-end terminal, and its page is where it is drawn again.
     NextButton->Caption = BackCaption;
     // Step 2 whatever the step was: a second call must not leave the steps
     // the commands ask for.

@@ -123,9 +123,6 @@ public:
     // Gives the focus to the page shown: the drawing, the estimate grid, a
     // report, the first field of the mast or lightning pages.
     void FocusShownPage();
-    // Nothing drawn beyond the two head-end terminals: such a drawing keeps
-    // both drawing pages and has nothing to calculate.
-    bool DrawingEmpty() const;
     void UpdateCalculationPages() override;
     void UpdateEstimatePage() override;
     void OnNextClick(TObject* Sender);

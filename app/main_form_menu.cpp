@@ -310,7 +310,7 @@ void TAntenne::Calcoli1Click(TObject*) {
     DrawWindow->HideEditor();
     const bool calculating = CurrentProject && CurrentProject->Step == 2;
     for (TMenuItem* item : {Segnalialleprese1, Limititerminaleditesta1, Attenuazionetraleprese1})
-        item->Enabled = calculating && FindPage(PageRete) && !DrawingEmpty();
+        item->Enabled = calculating && CurrentProject->NetworkGrid->HasComponents();
     Cancellacalcoli1->Enabled = calculating;
 }
 
@@ -318,8 +318,8 @@ void TAntenne::Speciali1Click(TObject*) {
     DrawWindow->HideEditor();
     // The automatic choice keeps the drawing: it needs a calculated network
     // whose every cell may take a model of the library.
-    DetAutComp1->Enabled = CurrentProject && CurrentProject->Step == 2 && FindPage(PageRete) &&
-                           !DrawingEmpty() && CurrentProject->AllowsAutoChoice();
+    DetAutComp1->Enabled = CurrentProject && CurrentProject->Step == 2 &&
+                           CurrentProject->NetworkGrid->HasComponents() && CurrentProject->AllowsAutoChoice();
     DetAutSost->Enabled = true;
     Autoprogetto1->Enabled = true;
     GestioneLibrerie1->Enabled = true;

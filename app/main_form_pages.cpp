@@ -234,18 +234,19 @@ void TAntenne::FocusShownPage() {
 
 void TAntenne::TabControlChange(TObject*) { ShowSelectedPage(); }
 
-bool TAntenne::DrawingEmpty() const {
-    const TProgetto* project = CurrentProject;
-    return !project || (!project->NetworkGrid->HasComponents() && !project->HeadEndGrid->HasComponents());
-}
-
 void TAntenne::UpdateCalculationPages() {
     TProgetto* project = CurrentProject;
     if (!project || project->Step == 1) return;
-    const bool drawn = !DrawingEmpty();
-    const bool network = drawn && project->NetworkGrid->AllCellsDescribed(false) && FindPage(PageRete);
-    const bool channels = drawn && project->HeadEndGrid->AllCellsDescribed(false) && FindPage(PageTesta) &&
-                          (!FindPage(PageRete) || project->NetworkGrid->AllCellsDescribed(false));
+    // A grid is calculated when it holds a component besides its head-end
+    // terminal and every one is described; the channels come through the
+    // network too, once it is drawn.
+    const TGridData& networkGrid = *project->NetworkGrid;
+    const TGridData& headEndGrid = *project->HeadEndGrid;
+    const bool networkDrawn = networkGrid.HasComponents();
+    const bool networkDescribed = networkGrid.AllCellsDescribed(false);
+    const bool network = networkDrawn && networkDescribed;
+    const bool channels = headEndGrid.HasComponents() && headEndGrid.AllCellsDescribed(false) &&
+                          (!networkDrawn || networkDescribed);
     if (network) AddPage(PageCalcoliRete);
     if (channels) AddPage(PageCalcoliCanali);
     if (network) AddPage(PageCalcoliReteRichiesti);

@@ -103,6 +103,8 @@ void TAntenne::UpdatePrintItems() {
     menu.NetworkPage = FindPage(PageRete);
     menu.HeadEndPage = FindPage(PageTesta);
     menu.EstimatePage = FindPage(PagePreventivo);
+    menu.NetworkCalculationPage = Printing().NetworkTablesShown();
+    menu.ChannelCalculationPage = Printing().ChannelTablesShown();
     menu.Step = CurrentProject ? CurrentProject->Step : 1;
     menu.SelectedPage = SelectedPage();
     const TGridRect s = DrawWindow->Selection;

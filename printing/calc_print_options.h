@@ -25,9 +25,9 @@ public:
     void BOkClick(TObject* Sender);
     void BAnnullaClick(TObject* Sender);
     // Opens the form on "Tutte" with the list grey, each table greyed and
-    // unticked when it would have nothing to show: the network's tables
-    // without a network, the channels' without their calculation page, the
-    // outlets' without an outlet, the separations without two.
+    // unticked when it would have nothing to show: the network's tables and
+    // the channels' each without its calculation page, the outlets' without
+    // an outlet, the separations without two.
     void Offer(bool networkTables, bool channelTables, int outlets);
     // True when at least one table box is ticked.
     bool AnyTable() const;

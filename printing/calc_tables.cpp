@@ -74,7 +74,7 @@ void TStampa::ClosingRule() {
 // ---------------------------------------------------------------- signals
 
 int32_t TStampa::PrintSignalLimits(bool headEnd, bool outlets, bool all, const TListBox* list, int32_t page) {
-    if ((!headEnd && !outlets) || !Project || !Project->NetworkGrid) return -1;
+    if ((!headEnd && !outlets) || !Project || !Project->NetworkGrid || !NetworkTablesShown()) return -1;
     PortraitPages(page);
     GetPageLayout(DocSignals, page);
     SetTablePositions(DocSignals);
@@ -117,7 +117,7 @@ bool TStampa::PrintSignalLimitRows(TCella* cell, int32_t flags) {
 // ---------------------------------------------------------------- separations
 
 int32_t TStampa::PrintOutletSeparations(bool separations, bool all, const TListBox* list, int32_t page) {
-    if (!separations || !Project || !Project->NetworkGrid) return -1;
+    if (!separations || !Project || !Project->NetworkGrid || !NetworkTablesShown()) return -1;
     PortraitPages(page);
     GetPageLayout(DocSeparations, page);
     SetTablePositions(DocSeparations);
@@ -157,7 +157,9 @@ bool TStampa::PrintSeparationRows(TCella* outlet) {
 // ---------------------------------------------------------------- channels
 
 int32_t TStampa::PrintChannelTable(bool headEnd, bool outlets, bool all, const TListBox* list, int32_t page) {
-    if ((!headEnd && !outlets) || !Project || !Project->NetworkGrid || !Project->HeadEndGrid) return -1;
+    if ((!headEnd && !outlets) || !Project || !Project->NetworkGrid || !Project->HeadEndGrid ||
+        !ChannelTablesShown())
+        return -1;
     PortraitPages(page);
     GetPageLayout(DocChannels, page);
     SetTablePositions(DocChannels);

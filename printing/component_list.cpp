@@ -46,10 +46,13 @@ const TNCavo* CountedCable(TCella* c) { return ListedCable(c, CodeCable); }
 
 int TStampa::ListGrids(int32_t flags, TGridData* grids[2]) const {
     int n = 0;
-    auto has = [&](const char* caption) { return FindPage && FindPage(caption); };
+    // A grid emptied down to its terminal keeps its page, and has nothing to list.
+    auto listed = [&](const char* caption, TGridData* grid) {
+        return grid && grid->HasComponents() && FindPage && FindPage(caption);
+    };
     if (!Project) return 0;
-    if ((flags & ListNetwork) && has("Rete") && Project->NetworkGrid) grids[n++] = Project->NetworkGrid;
-    if ((flags & ListHeadEnd) && has("Testa") && Project->HeadEndGrid) grids[n++] = Project->HeadEndGrid;
+    if ((flags & ListNetwork) && listed("Rete", Project->NetworkGrid)) grids[n++] = Project->NetworkGrid;
+    if ((flags & ListHeadEnd) && listed("Testa", Project->HeadEndGrid)) grids[n++] = Project->HeadEndGrid;
     return n;
 }
 

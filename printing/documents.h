@@ -136,9 +136,6 @@ struct TPrintContent {
     bool HeadEndList = true;    // a component of the head end stands in its list
     bool Schemes = true;        // a grid holds a cell outside its terminal's row
     bool SelectedArea = true;   // a cell or a sign on the selected squares of the page shown
-    // A calculation table has something to show: the network holds a
-    // component, or the channels' calculation page exists.
-    bool CalculationTables = true;
     // The estimate holds a row besides a labour row of no hours.
     bool Estimate = true;
 };
@@ -148,6 +145,9 @@ struct TPrintMenuContext {
     bool NetworkPage = false;  // the pages "Rete", "Testa" and "Preventivo" exist
     bool HeadEndPage = false;
     bool EstimatePage = false;
+    // The calculation pages "Calcoli rete" and "Calcoli canali" exist.
+    bool NetworkCalculationPage = false;
+    bool ChannelCalculationPage = false;
     int32_t Step = 1;         // the project's
     AnsiString SelectedPage;  // the caption of the selected page
     TCellRect Selection;      // the drawing control's selection, edges inside
@@ -226,9 +226,16 @@ public:
     int32_t PrintNetwork(int32_t page);
     int32_t PrintHeadEnd(int32_t page);
 
-    // ---- Calculation tables: the head-end terminal and the outlets, all of
-    // them or those selected in the outlet list (one line per outlet of the
-    // network's outlet chain); -1 when no box is ticked ----
+    // ---- Calculation tables ----
+    // They print what the calculation pages show, and only while those pages
+    // are there (a component without its description takes them away): the
+    // signal limits and the separations with "Calcoli rete", the channels
+    // with "Calcoli canali".
+    bool NetworkTablesShown() const { return FindPage && FindPage("Calcoli rete"); }
+    bool ChannelTablesShown() const { return FindPage && FindPage("Calcoli canali"); }
+    // Each of the head-end terminal and the outlets, all of them or those
+    // selected in the outlet list (one line per outlet of the network's
+    // outlet chain); -1 when no box is ticked or the table's page is gone.
     int32_t PrintSignalLimits(bool headEnd, bool outlets, bool all, const TListBox* list, int32_t page);
     bool PrintSignalLimitRows(TCella* cell, int32_t flags);
     int32_t PrintOutletSeparations(bool separations, bool all, const TListBox* list, int32_t page);
@@ -248,7 +255,8 @@ public:
     bool ListHasRows(int32_t flags) const;
     // What each document of the print menu would have on it now.
     TPrintContent Content() const;
-    // Whether a list of these flags has a grid to print (its page exists).
+    // Whether a list of these flags has a grid to print (its page exists and
+    // it holds a component).
     bool ListHasGrid(int32_t flags) const {
         TGridData* grids[2];
         return ListGrids(flags, grids) > 0;
@@ -335,7 +343,8 @@ private:
     // set smaller, and the left-aligned texts before it give way.
     void PrintRowTexts(int32_t y, const std::vector<TRowText>& texts, int32_t right = -1);
     void BandHeader();
-    // The grids a list of these flags prints, network first.
+    // The grids a list of these flags prints, network first: each with its
+    // page and a component besides its head-end terminal.
     int ListGrids(int32_t flags, TGridData* grids[2]) const;
     bool PrintCompressedFamily(const std::vector<TCella*>& cells, int32_t flags);
     // On the printer, a producer's new page after another document's is portrait.

@@ -63,10 +63,12 @@ bool DocumentDraws(const TStampa& s, const TDatiStampa& o, int32_t document) {
     case pdHeadEndScheme: return SchemeDraws(s, SchemeFlagsOf(o, document));
     case pdNetworkList:
     case pdHeadEndList: return ListFlagsOf(o, document) >= 0 && s.ListHasGrid(ListFlagsOf(o, document));
-    case pdSignalLimits: return network && (o.CMinMaxTesta->Checked || o.CMinMaxPrese->Checked);
-    case pdSeparations: return network && o.CSepPrese->Checked;
+    case pdSignalLimits:
+        return network && s.NetworkTablesShown() && (o.CMinMaxTesta->Checked || o.CMinMaxPrese->Checked);
+    case pdSeparations: return network && s.NetworkTablesShown() && o.CSepPrese->Checked;
     case pdChannels:
-        return network && project->HeadEndGrid && (o.CCanaliTesta->Checked || o.CCanaliPrese->Checked);
+        return network && project->HeadEndGrid && s.ChannelTablesShown() &&
+               (o.CCanaliTesta->Checked || o.CCanaliPrese->Checked);
     case pdMastReport: return project && project->Mast;  // without data it says so
     case pdLightningReport: return project && project->Lightning;
     default: return false;
@@ -79,14 +81,16 @@ TSelectionOffer SelectionOffer(const TStampa& s) {
     menu.NetworkPage = page("Rete");
     menu.HeadEndPage = page("Testa");
     menu.EstimatePage = page("Preventivo");
+    menu.NetworkCalculationPage = s.NetworkTablesShown();
+    menu.ChannelCalculationPage = s.ChannelTablesShown();
     menu.Step = s.Project ? s.Project->Step : 1;
     menu.SelectedPage = s.SelectedPage ? s.SelectedPage() : AnsiString();
     menu.Selection = s.DrawSelection ? s.DrawSelection() : TCellRect{0, 0, -1, -1};
     menu.Content = s.Content();
     TSelectionOffer offer;
     offer.Menu = PrintItemsState(menu);
-    offer.NetworkTables = s.Project && s.Project->NetworkGrid && s.Project->NetworkGrid->HasComponents();
-    offer.ChannelTables = page("Calcoli canali");
+    offer.NetworkTables = menu.NetworkCalculationPage;
+    offer.ChannelTables = menu.ChannelCalculationPage;
     if (s.Project && s.Project->NetworkGrid)
         for (const TCella* o = s.Project->NetworkGrid->FirstOutlet; o; o = o->NextOutlet) ++offer.Outlets;
     return offer;

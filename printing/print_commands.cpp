@@ -24,7 +24,8 @@ TPrintItemsState PrintItemsState(const TPrintMenuContext& m) {
     s.NetworkList = m.NetworkPage && m.Step > 1 && c.NetworkList;
     s.HeadEndList = m.HeadEndPage && m.Step > 1 && c.HeadEndList;
     s.SchemesAndLists = ((m.NetworkPage || m.HeadEndPage) && m.Step > 1) && c.Schemes;
-    s.Calculations = m.Step >= 2 && c.CalculationTables;
+    // The calculations print what their pages show: none while the pages are gone.
+    s.Calculations = m.NetworkCalculationPage || m.ChannelCalculationPage;
     s.SelectedArea = (m.SelectedPage == "Rete" || m.SelectedPage == "Testa") &&
                      m.Selection.Left < m.Selection.Right && m.Selection.Top < m.Selection.Bottom &&
                      c.SelectedArea;
@@ -115,8 +116,6 @@ TPrintContent TStampa::Content() const {
                              : page == "Testa" ? Project->HeadEndGrid
                                                : nullptr;
     c.SelectedArea = SelectionDrawn(shown, DrawSelection ? DrawSelection() : TCellRect{0, 0, -1, -1});
-    c.CalculationTables = (Project && Project->NetworkGrid && Project->NetworkGrid->HasComponents()) ||
-                          (FindPage && FindPage("Calcoli canali"));
     c.Estimate = Project && Project->Estimate && !Project->Estimate->PrintsNothing();
     return c;
 }
@@ -172,7 +171,7 @@ void TStampa::PrintCalculationsCommand(TPrintDialog* dialog) {
     int outlets = 0;
     for (TCella* o = Project->NetworkGrid->FirstOutlet; o; o = o->NextOutlet, ++outlets)
         f->LPrese->Items->Add(o->GetShortCode());
-    f->Offer(Project->NetworkGrid->HasComponents(), FindPage && FindPage("Calcoli canali"), outlets);
+    f->Offer(NetworkTablesShown(), ChannelTablesShown(), outlets);
     // A choice that would print nothing is said, and the form comes back with it.
     for (;;) {
         if (f->ShowModal() != mrOk) return;

@@ -307,8 +307,8 @@ void TDatiStampa::Offer(const TSelectionOffer& o) {
     offer(CMateriale, m.NetworkList || m.HeadEndList);
     offer(CPreventivo, m.Estimate);
     offer(CCapitolato, m.Specification);
-    // A table of the outlets needs an outlet, the network's tables a
-    // network, the channels' tables their calculation page.
+    // A table of the outlets needs an outlet; the network's tables and the
+    // channels' each their calculation page.
     const bool calculations = m.Calculations;
     offer(CMinMaxTesta, calculations && o.NetworkTables);
     offer(CMinMaxPrese, calculations && o.NetworkTables && o.Outlets > 0);

@@ -35,7 +35,7 @@ enum TPrintDocument : int32_t {
 // and which calculation tables have something to show.
 struct TSelectionOffer {
     TPrintItemsState Menu;
-    bool NetworkTables = false;  // the network holds a component
+    bool NetworkTables = false;  // the page "Calcoli rete" exists
     bool ChannelTables = false;  // the page "Calcoli canali" exists
     int32_t Outlets = 0;         // the network's outlets
 };

@@ -935,10 +935,8 @@ TEST(MessageList, AHeadEndCellIsFoundWhenTheNetworkHasNoSuchName) {
     TGridData& headEnd = *project.HeadEndGrid;
     // An antenna over the head-end terminal, which the line leaves from.
     const int32_t row = headEnd.Rows - 2;
-    auto owned = std::make_unique<TAntenna>(&headEnd, 0, 0, 37, row);
-    TCella* antenna = owned.get();
-    antenna->Described = 1;
-    ASSERT_TRUE(headEnd.InsertCell(std::move(owned), false, 0));
+    TCella* antenna = DrawHeadEndAntenna(project);
+    ASSERT_NE(antenna, nullptr);
     ASSERT_TRUE(project.AnalyseGrids());
     Script().AdvanceClock(3000);  // the splash is over
     ASSERT_TRUE(f.FindPage("Rete"));

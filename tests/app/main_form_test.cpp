@@ -319,7 +319,8 @@ TEST(MainFormPages, CalculationPagesRunOnlyWhenOutOfDate) {
     DrawTwoTaps(project);
     ConfirmNextStep(form);
     ASSERT_EQ(project.Step, 2);
-    EXPECT_EQ(Tabs(form), (Captions{"Rete", "Calcoli rete", "Calcoli rete richiesti", "Preventivo",
+    // The head end, emptied down to its terminal, keeps its page.
+    EXPECT_EQ(Tabs(form), (Captions{"Rete", "Testa", "Calcoli rete", "Calcoli rete richiesti", "Preventivo",
                                     "Sostegno", "Fulmini 81.1", "Fulmini 81.10-2"}));
     form.SelectPage("Calcoli rete");
     EXPECT_TRUE(form.ReteReport.Panel->Visible);
@@ -400,6 +401,7 @@ TEST(MainFormPages, ChannelPagesNeedADescribedNetwork) {
     TAntenne& form = program.Start();
     TProgetto& project = *form.CurrentProject;
     DrawTwoTaps(project);
+    ASSERT_NE(DrawHeadEndAntenna(project), nullptr);
     // One undescribed outlet: the network is not described, the head end is.
     project.NetworkGrid->CellAt(38, 2)->Described = 0;
     ASSERT_TRUE(project.AnalyseGrids());
@@ -426,7 +428,7 @@ TEST(MainFormSteps, NextAndBackMoveTheProjectBetweenDrawingAndCalculating) {
     ConfirmNextStep(form);
     EXPECT_EQ(project.Step, 2);
     EXPECT_EQ(form.NextButton->Caption.Get(), "<< Indietro");
-    EXPECT_FALSE(form.FindPage("Testa"));  // the head end holds only its terminal
+    EXPECT_TRUE(form.FindPage("Testa"));  // the head end holds only its terminal, and keeps its page
     form.AfterLoad();
     EXPECT_EQ(project.Step, 2);
     EXPECT_TRUE(Application->Script().MessageBoxes.empty());

@@ -327,11 +327,11 @@ TEST(MainFormDesign, NewDesignsThroughTheWizard) {
 TEST(MainFormDesign, TheToolsMenuOffersTheComponentChoiceOnACalculatedNetwork) {
     const struct {
         const char* name;
-        bool calculated, netPage, amplifier, enabled;
+        bool calculated, network, amplifier, enabled;
     } cases[] = {
         {"drawing", false, true, false, false},
         {"calculated", true, true, false, true},
-        {"without the page Rete", true, false, false, false},
+        {"with the network emptied", true, false, false, false},
         {"an amplifier chooses no model", true, true, true, false},
     };
     for (const auto& c : cases) {
@@ -353,7 +353,11 @@ TEST(MainFormDesign, TheToolsMenuOffersTheComponentChoiceOnACalculatedNetwork) {
             ConfirmNextStep(f);
             ASSERT_EQ(project.Step, 2) << c.name;
         }
-        if (!c.netPage) f.RemovePage(PageRete);
+        if (!c.network) {
+            TGridData& network = *project.NetworkGrid;
+            network.RemoveCellsIn(TCellRect{1, 0, network.Rows - 1, network.Columns - 1}, false, 0);
+            ASSERT_FALSE(network.HasComponents()) << c.name;
+        }
         f.Speciali1->Click();
         EXPECT_EQ(f.DetAutComp1->Enabled.Get(), c.enabled) << c.name;
         EXPECT_TRUE(f.Autoprogetto1->Enabled) << c.name;

@@ -27,6 +27,7 @@ protected:
     CalcTablesTest() {
         EXPECT_TRUE(line.Analyse());
         stampa.Project = &line.project;
+        pages = {"Rete", "Testa", "Calcoli rete", "Calcoli canali"};
     }
     // The texts of a row at y from x = 94 pt on, in band order, with their colours.
     std::vector<std::pair<AnsiString, TColor>> Row(const TRecordingEngine& page, int y) {
@@ -143,6 +144,34 @@ TEST_F(CalcTablesTest, TablesNotChosenAddNoPage) {
     });
     ASSERT_EQ(doc.Pages.size(), 1u);
     EXPECT_NE(FindText(*doc.Pages[0], "Separazioni tra le prese [dB]"), nullptr);
+}
+
+// A table whose calculation page is gone (a component lost its description)
+// prints nothing, whatever is ticked: the network's without "Calcoli rete",
+// the channels' without "Calcoli canali".
+TEST_F(CalcTablesTest, TablesWithoutTheirPageAddNoPage) {
+    line.FeedChannels(0);
+    for (const std::set<AnsiString>& shown : {std::set<AnsiString>{"Rete", "Testa", "Calcoli canali"},
+                                              std::set<AnsiString>{"Rete", "Testa", "Calcoli rete"}}) {
+        pages = shown;
+        const bool network = shown.count("Calcoli rete") > 0;
+        const TPrintedDocument& doc = Job([&] {
+            EXPECT_EQ(stampa.PrintSignalLimits(true, true, true, nullptr, 0), network ? 0 : -1);
+            EXPECT_EQ(stampa.PrintOutletSeparations(true, true, nullptr, 0), network ? 0 : -1);
+            EXPECT_EQ(stampa.PrintChannelTable(true, true, true, nullptr, 0), network ? -1 : 0);
+        });
+        const bool limits =
+            !doc.Pages.empty() && FindText(*doc.Pages[0],
+                                           "Segnali minimi e massimi ammessi all'uscita del terminale di "
+                                           "testa e ottenibili alle prese [dB]") != nullptr;
+        EXPECT_EQ(limits, network);
+        bool channels = false;
+        for (const auto& page : doc.Pages)
+            channels = channels || FindText(*page,
+                                            "Canali in uscita dal terminale di testa e dalle prese con "
+                                            "relativi segnali e rumori") != nullptr;
+        EXPECT_EQ(channels, !network);
+    }
 }
 
 TCanale Channel(const char* name, float freq, float levelMin, float sourceCN, float noise, float floor) {
@@ -300,7 +329,7 @@ class CalculationsCommandTest : public CalcTablesTest {
 protected:
     CalculationsCommandTest() {
         stampa.CalculationsForm = &form;
-        pages = {"Rete", "Testa", "Calcoli canali"};
+        pages = {"Rete", "Testa", "Calcoli rete", "Calcoli canali"};
     }
     TInfoStampaCalcoli form{nullptr};
     TPrintDialog dialog;
@@ -330,7 +359,7 @@ TEST_F(CalculationsCommandTest, EveryRunStartsOnAllOutletsWithTheChannelBoxesByT
     form.CMinMaxPrese->Checked = true;
     form.CCanaliPrese->Checked = true;
     form.CAlcune->Checked = true;
-    pages = {"Rete", "Testa"};
+    pages = {"Rete", "Testa", "Calcoli rete"};
     Application->Script().AnswerShowModal<TInfoStampaCalcoli>([](TInfoStampaCalcoli& f) {
         EXPECT_TRUE(f.CTutte->Checked);
         EXPECT_FALSE(f.LPrese->Enabled);

@@ -12,7 +12,8 @@ namespace {
 TEST(PrintItems, EnabledByPagesStepAndSelection) {
     const TCellRect block{3, 4, 6, 9}, square{3, 4, 3, 4}, row{3, 4, 3, 9};
     struct Case {
-        bool network, headEnd, estimate;
+        // The pages "Rete", "Testa", "Preventivo", "Calcoli rete" and "Calcoli canali".
+        bool network, headEnd, estimate, networkCalculations, channelCalculations;
         int32_t step;
         const char* selected;
         TCellRect selection;
@@ -22,13 +23,15 @@ TEST(PrintItems, EnabledByPagesStepAndSelection) {
     };
     // clang-format off
     const Case cases[] = {
-        {true, true, false, 1, "Rete", block, true, true, false, false, false, false, true, false},
-        {true, true, false, 2, "Testa", block, true, true, true, true, true, true, true, false},
-        {true, false, false, 2, "Rete", square, true, false, true, false, true, true, false, false},
-        {true, false, false, 2, "Rete", row, true, false, true, false, true, true, false, false},
-        {false, true, false, 3, "Calcoli rete", block, false, true, false, true, true, true, false, false},
-        {true, true, true, 2, "Preventivo", block, true, true, true, true, true, true, false, true},
-        {false, false, true, 1, "Preventivo", square, false, false, false, false, false, false, false, true},
+        {true, true, false, false, false, 1, "Rete", block, true, true, false, false, false, false, true, false},
+        {true, true, false, true, true, 2, "Testa", block, true, true, true, true, true, true, true, false},
+        {true, false, false, true, false, 2, "Rete", square, true, false, true, false, true, true, false, false},
+        {true, false, false, true, false, 2, "Rete", row, true, false, true, false, true, true, false, false},
+        {false, true, false, false, true, 3, "Calcoli canali", block, false, true, false, true, true, true, false, false},
+        {true, true, true, true, true, 2, "Preventivo", block, true, true, true, true, true, true, false, true},
+        {false, false, true, false, false, 1, "Preventivo", square, false, false, false, false, false, false, false, true},
+        // A component without its description: no calculation page, no calculation print.
+        {true, true, false, false, false, 2, "Rete", block, true, true, true, true, true, false, true, false},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -36,6 +39,8 @@ TEST(PrintItems, EnabledByPagesStepAndSelection) {
         menu.NetworkPage = c.network;
         menu.HeadEndPage = c.headEnd;
         menu.EstimatePage = c.estimate;
+        menu.NetworkCalculationPage = c.networkCalculations;
+        menu.ChannelCalculationPage = c.channelCalculations;
         menu.Step = c.step;
         menu.SelectedPage = c.selected;
         menu.Selection = c.selection;
@@ -61,11 +66,11 @@ TEST(PrintItems, EnabledByPagesStepAndSelection) {
         menu.Step = c.step;
         menu.SelectedPage = c.selected;
         menu.Selection = c.selection;
-        menu.Content = TPrintContent{false, false, false, false, false, false, false};
+        menu.Content = TPrintContent{false, false, false, false, false, false};
         const TPrintItemsState s = PrintItemsState(menu);
         SCOPED_TRACE(std::string("nothing to print, ") + c.selected + " step " + std::to_string(c.step));
         EXPECT_FALSE(s.NetworkScheme || s.HeadEndScheme || s.NetworkList || s.HeadEndList ||
-                     s.SchemesAndLists || s.SelectedArea || s.Calculations);
+                     s.SchemesAndLists || s.SelectedArea);
         EXPECT_EQ(s.Estimate, c.estimateItem);
     }
     // The mast report only with a mast to report; the lightning report always.

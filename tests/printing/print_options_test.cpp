@@ -318,9 +318,14 @@ TEST_F(PrintOptionsTest, ADocumentDrawsWhatPrintingItAloneAdds) {
         {"selected area", [&] { area("Rete"); }, pdNetworkScheme, true},
         {"network list without its page", [&] { pages = {"Testa"}; o.CMateriale->Checked = o.CMRete->Checked = true; },
          pdNetworkList, false},
-        {"network list", [&] { o.CMateriale->Checked = o.CMRete->Checked = true; }, pdNetworkList, true},
+        {"network list of the terminal alone", [&] { o.CMateriale->Checked = o.CMRete->Checked = true; },
+         pdNetworkList, false},
+        {"network list", [&] { netCell(); o.CMateriale->Checked = o.CMRete->Checked = true; }, pdNetworkList, true},
         {"estimate", [&] { o.CPreventivo->Checked = true; }, pdEstimate, true},
-        {"separations", [&] { o.CCalcoli->Checked = o.CSepPrese->Checked = true; }, pdSeparations, true},
+        {"separations without their page", [&] { o.CCalcoli->Checked = o.CSepPrese->Checked = true; },
+         pdSeparations, false},
+        {"separations", [&] { pages.insert("Calcoli rete"); o.CCalcoli->Checked = o.CSepPrese->Checked = true; },
+         pdSeparations, true},
         {"mast report without data", [&] { o.CRelSostegno->Checked = true; }, pdMastReport, true},
         {"mast report", [&] { project.Mast->Sections[0].Diameter = 48; o.CRelSostegno->Checked = true; },
          pdMastReport, true},
@@ -419,7 +424,7 @@ TEST_F(PrintOptionsTest, PreviewPagesHoldThePrintedPagesTexts) {
     }
     AddCell(project.HeadEndGrid, 21, "AMP", 151);
     project.EstimateOutOfDate = true;
-    pages = {"Rete", "Testa", "Preventivo"};
+    pages = {"Rete", "Testa", "Preventivo", "Calcoli rete"};
     TwoTapLine line;
     ASSERT_TRUE(line.Analyse());
     TDatiStampa& o = options;

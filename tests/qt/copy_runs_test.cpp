@@ -63,32 +63,6 @@ void ScrollTo(TDrawWindow* drawing, const TNCavo& cable) {
     Settle();
 }
 
-// The popup of the drawing opened with the right button on the cable's
-// square, and the item of that caption clicked.
-void ChooseOnCable(TAntenne& form, TNCavo& cable, const QString& caption) {
-    TDrawWindow* drawing = form.DrawWindow;
-    ScrollTo(drawing, cable);
-    const TRect square = drawing->CellRect(cable.Column, cable.Row);
-    ASSERT_FALSE(square.IsEmpty());
-    const QPoint at((square.Left + square.Right) / 2, (square.Top + square.Bottom) / 2);
-    bool clicked = false;
-    qttest::WhenMenuShown([&](QMenu* menu) {
-        for (QAction* a : menu->actions())
-            if (a->text() == caption && a->isEnabled()) {
-                clicked = true;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                return;
-            }
-        ADD_FAILURE() << "no enabled \"" << caption.toStdString() << "\" to click";
-        menu->close();
-    });
-    QWidget* widget = WidgetOf(drawing);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
-    Settle();
-    EXPECT_TRUE(clicked) << caption.toStdString();
-}
-
 // The metres the estimate counts of an article, as its grid shows them.
 std::string EstimateMetres(TAntenne& form, const char* code) {
     ClickTab(form, PagePreventivo);
@@ -188,7 +162,7 @@ TEST(QtCopyRuns, CopyDataKeepsRunLengths) {
     {
         qttest::TBoxAnswers boxes;
         boxes.Answers = {"Sì"};
-        ChooseOnCable(*form, source, "Copia su ...");
+        qttest::ChooseOnCell(*form, source, "Copia su ...");
         ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.empty() && !WindowOf(copy)->isVisible(); }));
         Settle();
         EXPECT_EQ(boxes.Texts, std::vector<std::string>{
@@ -212,7 +186,7 @@ TEST(QtCopyRuns, CopyDataKeepsRunLengths) {
     {
         qttest::TBoxAnswers boxes;
         boxes.Answers = {"Sì"};
-        ChooseOnCable(*form, source, "Copia su tutti");
+        qttest::ChooseOnCell(*form, source, "Copia su tutti");
         ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
         Settle();
     }

@@ -7,9 +7,12 @@
 // tables.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -36,13 +39,13 @@
 #include "printing/print_options.h"
 #include "qt/pdf_files.h"
 #include "qt/qt_test_support.h"
-#include "view/draw_window.h"
 #include "support/default_library_folder.h"
 #include "support/design_components.h"
 #include "support/dialog_fixture.h"
 #include "support/globals_fixture.h"
 #include "support/program_fixture.h"
 #include "support/record_bytes.h"
+#include "view/draw_window.h"
 
 namespace qttest {
 
@@ -90,6 +93,15 @@ inline TAntenne* StartDesigned(ScopedProgram& program, std::function<void(TAutoP
 inline TAntenne* StartDesigned(ScopedProgram& program, int floors, int headEndDistance) {
     return StartDesigned(
         program, [=](TAutoProgetto& w) { DesignStaircase(w, DefaultLibraryName, floors, headEndDistance); });
+}
+
+// The form of that class the main form owns (the print forms come with
+// its printing), or null.
+template <class F>
+F* OwnedForm(TAntenne* form) {
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<F*>(form->Components(i))) return f;
+    return nullptr;
 }
 
 // Clicks the tab with that caption on the main window's tab control.
@@ -272,6 +284,52 @@ inline void DoubleClickCell(TDrawWindow* drawing, const TCella& cell) {
     ASSERT_FALSE(square.IsEmpty());
     DoubleClick(WidgetOf(drawing),
                 QPoint((square.Left + square.Right) / 2, (square.Top + square.Bottom) / 2));
+}
+
+// An item of a drop-down list chosen with the mouse: the list opened by its
+// arrow, the item clicked until the list takes it.
+inline void ChooseByMouse(TComboBox* combo, const std::string& text) {
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(combo));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return box->view()->isVisible(); })) << "the list did not open";
+    const int item = box->findText(QString::fromStdString(text));
+    ASSERT_GE(item, 0) << text;
+    QAbstractItemView* view = box->view();
+    const QRect place = view->visualRect(view->model()->index(item, 0));
+    EXPECT_TRUE(WaitUntil([&] {
+        if (view->isVisible()) QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
+        return combo->Text.Get() == text;
+    })) << text;
+    Settle();
+}
+
+// The drawing scrolled to a cell, the drawing's popup opened with the right
+// button on its square, and the item of that caption clicked.
+inline void ChooseOnCell(TAntenne& form, const TCella& cell, const QString& caption) {
+    TDrawWindow* drawing = form.DrawWindow;
+    drawing->LeftCol = std::max(0, cell.Column - 2);
+    drawing->TopRow = std::max(0, cell.Row - 2);
+    Settle();
+    const TRect square = drawing->CellRect(cell.Column, cell.Row);
+    ASSERT_FALSE(square.IsEmpty());
+    const QPoint at((square.Left + square.Right) / 2, (square.Top + square.Bottom) / 2);
+    bool clicked = false;
+    WhenMenuShown([&](QMenu* menu) {
+        for (QAction* a : menu->actions())
+            if (a->text() == caption && a->isEnabled()) {
+                clicked = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        ADD_FAILURE() << "no enabled \"" << caption.toStdString() << "\" to click";
+        menu->close();
+    });
+    QWidget* widget = WidgetOf(drawing);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    Settle();
+    EXPECT_TRUE(clicked) << caption.toStdString();
 }
 
 }  // namespace qttest

@@ -9,7 +9,6 @@
 // estimate-notes-<when>.png, estimate-undone.png, descriptions-<case>.png.
 #include <gtest/gtest.h>
 
-#include <QMenu>
 #include <QMenuBar>
 #include <fstream>
 #include <iterator>
@@ -23,10 +22,13 @@
 #include "document/project_files.h"
 #include "qt/designed_project.h"
 #include "qt/drawing_steps.h"
+#include "qt/menu_clicks.h"
 
-using qttest::AtTheFileDialog;
 using qttest::ChooseFromMenu;
 using qttest::ClickTab;
+using qttest::MenuItemEnabled;
+using qttest::OpenFromMenu;
+using qttest::SaveAsFromMenu;
 using qttest::Settle;
 using qttest::StepWithFine;
 using qttest::WidgetOf;
@@ -48,17 +50,6 @@ TAntenne& Designed(ScopedProgram& program) {
     return *form;
 }
 
-// "Salva con Nome" and "Apri" from the File menu, the file named in the dialog.
-void SaveAs(QMenuBar* bar, const std::string& file) {
-    AtTheFileDialog(nullptr, nullptr, file);
-    ChooseFromMenu(bar, "&File", {"Salva &con Nome"});
-}
-
-void Open(QMenuBar* bar, const std::string& file) {
-    AtTheFileDialog(nullptr, nullptr, file);
-    ChooseFromMenu(bar, "&File", {"&Apri"});
-}
-
 // The File menu's item that opens that file again.
 QString RecentItem(TAntenne& f, const std::string& file) {
     for (TMenuItem* item : {f.FileName1, f.FileName2, f.FileName3, f.FileName4})
@@ -66,27 +57,6 @@ QString RecentItem(TAntenne& f, const std::string& file) {
             return QString::fromStdString(item->Caption.Get());
     ADD_FAILURE() << "no recent item for " << file;
     return {};
-}
-
-// Whether an item of a menu of the bar is enabled as the menu shows it:
-// the menu opened with the mouse, looked at, closed with Esc.
-bool ItemEnabled(QMenuBar* bar, const QString& menu, const QString& item) {
-    QAction* top = qttest::ActionNamed(bar, menu);
-    EXPECT_NE(top, nullptr);
-    bool enabled = false, seen = false;
-    qttest::WhenShown(
-        "the menu " + menu.toStdString(),
-        [item] { return qttest::OpenMenu() && qttest::ActionNamed(qttest::OpenMenu(), item); },
-        [&] {
-            QMenu* open = qttest::OpenMenu();
-            enabled = qttest::ActionNamed(open, item)->isEnabled();
-            seen = true;
-            QTest::keyClick(open, Qt::Key_Escape);
-        });
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-    EXPECT_TRUE(qttest::WaitUntil([&] { return seen && !qttest::OpenMenu(); }));
-    Settle();
-    return enabled;
 }
 
 // The notes lines as the page shows them.
@@ -173,9 +143,9 @@ TEST(QtEstimateNotes, EstimateNotesKeptThroughEveryOpening) {
     const std::string uno = program.Dir().File("Uno.ant"), due = program.Dir().File("Due.ant");
     ClickTab(f, PagePreventivo);
     ASSERT_NO_FATAL_FAILURE(TypeFirstNote(f, "Nota Uno"));
-    SaveAs(bar, uno);
+    SaveAsFromMenu(bar, uno);
     ASSERT_NO_FATAL_FAILURE(TypeFirstNote(f, "Nota Due"));
-    SaveAs(bar, due);
+    SaveAsFromMenu(bar, due);
     ASSERT_EQ(f.CurrentProject->Name, due);
     ASSERT_FALSE(f.CurrentProject->Modified);
     ASSERT_NE(Bytes(uno).find("Nota Uno"), std::string::npos);
@@ -194,12 +164,12 @@ TEST(QtEstimateNotes, EstimateNotesKeptThroughEveryOpening) {
     for (const TOpening& o : openings) {
         SCOPED_TRACE(o.how);
         if (std::string(o.how).rfind("apri", 0) == 0)
-            Open(bar, o.file);
+            OpenFromMenu(bar, o.file);
         else
             ChooseFromMenu(bar, "&File", {RecentItem(f, o.file)});
         ASSERT_EQ(f.CurrentProject->Name, o.file);
         EXPECT_FALSE(f.CurrentProject->Modified);
-        EXPECT_FALSE(ItemEnabled(bar, "&File", "&Salva"));
+        EXPECT_FALSE(MenuItemEnabled(bar, "&File", "&Salva"));
         EXPECT_EQ(f.CurrentProject->Estimate->Notes[0], o.note);
         ClickTab(f, PagePreventivo);
         EXPECT_EQ(ShownNotes(f), (std::vector<std::string>{o.note, "", ""}));
@@ -236,7 +206,7 @@ TEST(QtEstimateFollows, EstimateFollowsTheDrawingThroughUndoAndSaves) {
     ASSERT_NO_FATAL_FAILURE(qttest::DeleteAllBut(f, 0));
     ASSERT_FALSE(p.NetworkGrid->HasComponents());
     const std::string undo1 = program.Dir().File("undo1.ant"), undo2 = program.Dir().File("undo2.ant");
-    SaveAs(bar, undo1);
+    SaveAsFromMenu(bar, undo1);
     ASSERT_EQ(p.Name, undo1);
 
     ChooseFromMenu(bar, "&Modifica", {"&Annulla elimina"});
@@ -245,11 +215,11 @@ TEST(QtEstimateFollows, EstimateFollowsTheDrawingThroughUndoAndSaves) {
     for (int32_t c = 0; c < p.NetworkGrid->Columns; ++c)
         for (int32_t r = 1; r < p.NetworkGrid->Rows; ++r) back += p.NetworkGrid->CellAt(c, r) != nullptr;
     ASSERT_EQ(back, cells);
-    SaveAs(bar, undo2);
+    SaveAsFromMenu(bar, undo2);
     ASSERT_EQ(p.Name, undo2);
 
     qttest::TBoxAnswers boxes("OK");
-    Open(bar, undo2);
+    OpenFromMenu(bar, undo2);
     ASSERT_EQ(p.Name, undo2);
     ASSERT_EQ(p.Step, 2);
     ClickTab(f, PagePreventivo);
@@ -258,7 +228,7 @@ TEST(QtEstimateFollows, EstimateFollowsTheDrawingThroughUndoAndSaves) {
     qttest::SaveShot(&f, "estimate-undone.png");
 
     // The file deleted in between holds the head end's estimate only.
-    Open(bar, undo1);
+    OpenFromMenu(bar, undo1);
     ASSERT_EQ(p.Name, undo1);
     ClickTab(f, PagePreventivo);
     const TShownEstimate headEnd = ShownEstimate(f);
@@ -330,7 +300,7 @@ TEST_P(QtDescriptionsDeleted, EstimateFollowsTheDrawingWhenDescriptionsAreDelete
         EXPECT_EQ(f.FindPage(page), stays) << page;
     }
     EXPECT_TRUE(f.IsPageSelected(c.page));
-    EXPECT_FALSE(ItemEnabled(bar, "&Stampa", "&Preventivo"));
+    EXPECT_FALSE(MenuItemEnabled(bar, "&Stampa", "&Preventivo"));
     qttest::SaveShot(&f, (std::string("descriptions-") + c.name + ".png").c_str());
 
     // "Trova" goes to a component without its data.
@@ -344,7 +314,7 @@ TEST_P(QtDescriptionsDeleted, EstimateFollowsTheDrawingWhenDescriptionsAreDelete
     // Saved and read back: the estimate on file is out of date, to be built
     // once the drawing has its data again.
     const std::string file = program.Dir().File(std::string(c.name) + ".ant");
-    SaveAs(bar, file);
+    SaveAsFromMenu(bar, file);
     ASSERT_EQ(p.Name, file);
     TProgetto read(nullptr);
     TFileProgetto files(nullptr, nullptr);

@@ -33,6 +33,7 @@
 #include "support/file_bytes.h"
 #include "view/draw_window.h"
 
+using qttest::ChooseByMouse;
 using qttest::Settle;
 using qttest::WaitUntil;
 using qttest::WidgetOf;
@@ -41,24 +42,6 @@ using qttest::WindowOf;
 namespace {
 
 using Codes = std::vector<std::string>;
-
-// An item of a drop-down list chosen with the mouse: the list opened by its
-// arrow, the item clicked until the list takes it.
-void ChooseByMouse(TComboBox* combo, const std::string& text) {
-    auto* box = qobject_cast<QComboBox*>(WidgetOf(combo));
-    ASSERT_NE(box, nullptr);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
-    ASSERT_TRUE(WaitUntil([&] { return box->view()->isVisible(); })) << "the list did not open";
-    const int item = box->findText(QString::fromStdString(text));
-    ASSERT_GE(item, 0) << text;
-    QAbstractItemView* view = box->view();
-    const QRect place = view->visualRect(view->model()->index(item, 0));
-    EXPECT_TRUE(WaitUntil([&] {
-        if (view->isVisible()) QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
-        return combo->Text.Get() == text;
-    })) << text;
-    Settle();
-}
 
 // A field of a form clicked, emptied and typed into.
 void TypeInto(TEdit* edit, const char* text) {

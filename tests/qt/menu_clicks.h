@@ -1,6 +1,6 @@
 #pragma once
 // The menus as the person uses them: a menu of the bar opened with the
-// mouse and one of its items clicked, or a widget's popup menu.
+// mouse and one of its items clicked or looked at, or a widget's popup menu.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -70,6 +70,27 @@ inline void ChooseFromPopup(QWidget* widget, QPoint at, const QString& item) {
     QApplication::sendEvent(widget, &event);
     Settle();
     EXPECT_TRUE(*clicked) << item.toStdString();
+}
+
+// Whether an item of a menu of the bar is enabled as the menu shows it:
+// the menu opened with the mouse, looked at, closed with Esc.
+inline bool MenuItemEnabled(QMenuBar* bar, const QString& menu, const QString& item) {
+    QAction* top = MenuAction(bar, menu);
+    EXPECT_NE(top, nullptr) << menu.toStdString();
+    if (!top) return false;
+    bool enabled = false, seen = false;
+    WhenShown(
+        "the menu " + menu.toStdString(), [item] { return OpenMenu() && MenuAction(OpenMenu(), item); },
+        [&] {
+            QMenu* open = OpenMenu();
+            enabled = MenuAction(open, item)->isEnabled();
+            seen = true;
+            QTest::keyClick(open, Qt::Key_Escape);
+        });
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    EXPECT_TRUE(WaitUntil([&] { return seen && !OpenMenu(); }));
+    Settle();
+    return enabled;
 }
 
 }  // namespace qttest

@@ -57,13 +57,6 @@ void ClickTab(TDatiStampa* options, TTabSheet* sheet) {
     EXPECT_EQ(pages->ActivePage.Get(), sheet);
 }
 
-template <class F>
-F* OwnedForm(TAntenne* form) {
-    for (int i = 0; i < form->ComponentCount(); ++i)
-        if (auto* f = dynamic_cast<F*>(form->Components(i))) return f;
-    return nullptr;
-}
-
 // Which boxes a project offers.
 struct Offered {
     bool schemes, networkScheme, headEndScheme, material, estimate, calculations;

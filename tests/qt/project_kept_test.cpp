@@ -4,10 +4,13 @@
 // it. An empty drawing (everything deleted on "Rete" below the head-end
 // terminal and on "Testa") keeps both drawing pages and the step button that
 // takes it back to drawing, after "Fine" and after it is saved and opened
-// again. Screenshots: refused-design-<case>.png, empty-drawing-<when>.png.
+// again; so does a drawing with one grid emptied and the other drawn.
+// Screenshots: refused-design-<case>.png, empty-drawing-<when>.png,
+// emptied-<grid>-<when>.png.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTabBar>
 #include <deque>
 #include <optional>
@@ -344,3 +347,95 @@ TEST(QtEmptyDrawing, EmptyDrawingKeepsItsPages) {
     ExpectTheEmptyDrawingShown(f, "reopened");
     EXPECT_TRUE(boxes.Texts.empty()) << ::testing::PrintToString(boxes.Texts);
 }
+
+namespace {
+
+// One grid of the designed building emptied down to its head-end terminal.
+struct TEmptiedGrid {
+    const char* name;
+    const char* page;  // the page of the grid emptied
+    bool network;
+};
+
+void PrintTo(const TEmptiedGrid& c, std::ostream* out) { *out << c.name; }
+
+const TEmptiedGrid EmptiedGrids[] = {
+    {"Rete", PageRete, true},
+    {"Testa", PageTesta, false},
+};
+
+class QtEmptiedGrid : public ::testing::TestWithParam<TEmptiedGrid> {};
+
+// Both drawing pages in the tabs, the emptied one showing its grid with the
+// head-end terminal alone; the calculations are the drawn grid's only.
+void ExpectBothDrawingPages(TAntenne& f, const TEmptiedGrid& c, int32_t step, const char* when) {
+    SCOPED_TRACE(when);
+    TProgetto& p = *f.CurrentProject;
+    EXPECT_EQ(p.Step, step);
+    EXPECT_TRUE(f.FindPage(PageRete));
+    EXPECT_TRUE(f.FindPage(PageTesta));
+    TGridData* emptied = c.network ? p.NetworkGrid : p.HeadEndGrid;
+    EXPECT_FALSE(emptied->HasComponents());
+    EXPECT_TRUE((c.network ? p.HeadEndGrid : p.NetworkGrid)->HasComponents());
+    if (step == 2) {
+        EXPECT_EQ(f.FindPage(PageCalcoliRete), !c.network);
+        EXPECT_EQ(f.FindPage(PageCalcoliCanali), c.network);
+    }
+    ClickTab(f, c.page);
+    EXPECT_TRUE(f.IsPageSelected(c.page));
+    EXPECT_TRUE(f.DrawWindow->Visible);
+    EXPECT_EQ(f.DrawWindow->Grid(), emptied);
+    ASSERT_NE(emptied->Anchor, nullptr);
+    EXPECT_EQ(emptied->CellAt(emptied->Anchor->Column, emptied->Anchor->Row), emptied->Anchor);
+    qttest::SaveShot(&f, (std::string("emptied-") + c.name + "-" + when + ".png").c_str());
+}
+
+}  // namespace
+
+// "Rete" alone or "Testa" alone emptied in the drawing step, the other grid
+// drawn: the emptied grid's page stays in the drawing step, in the data
+// step after "Avanti >>" and "Fine", and when the project saved in the
+// drawing step is opened again (in the data step) and taken back to drawing.
+TEST_P(QtEmptiedGrid, EmptiedGridKeepsItsPage) {
+    const TEmptiedGrid& c = GetParam();
+    ScopedProgram program;
+    TAntenne* form = nullptr;
+    {
+        qttest::TBoxAnswers designMessages("OK");
+        form = qttest::StartDesigned(program, 2, 10);
+    }
+    TAntenne& f = *form;
+    QMenuBar* bar = WindowOf(&f)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(f.CurrentProject->Step, 2);
+    StepWithFine(f);
+    ASSERT_EQ(f.CurrentProject->Step, 1);
+    ClickTab(f, c.page);
+    ASSERT_TRUE(f.IsPageSelected(c.page));
+    TGridData* emptied = c.network ? f.CurrentProject->NetworkGrid : f.CurrentProject->HeadEndGrid;
+    ASSERT_NO_FATAL_FAILURE(DeleteAllBut(f, c.network ? 0 : emptied->Rows - 1));
+    ExpectBothDrawingPages(f, c, 1, "drawing");
+
+    // Saved in the drawing step.
+    const std::string file = program.Dir().File(std::string("Svuotata ") + c.name + ".ant");
+    qttest::SaveAsFromMenu(bar, file);
+    ASSERT_EQ(f.CurrentProject->Name, file);
+
+    StepWithFine(f);
+    ExpectBothDrawingPages(f, c, 2, "after-fine");
+    StepWithFine(f);
+    ExpectBothDrawingPages(f, c, 1, "back");
+
+    // Opened again: the data step, and back to drawing.
+    {
+        qttest::TBoxAnswers boxes("No");  // changes since the save, if any, are not kept
+        qttest::OpenFromMenu(bar, file);
+    }
+    ASSERT_EQ(f.CurrentProject->Name, file);
+    ExpectBothDrawingPages(f, c, 2, "reopened");
+    StepWithFine(f);
+    ExpectBothDrawingPages(f, c, 1, "reopened-back");
+}
+
+INSTANTIATE_TEST_SUITE_P(, QtEmptiedGrid, ::testing::ValuesIn(EmptiedGrids),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -10,6 +10,7 @@
 #include "autodesign/wizard.h"
 #include "cells/outlets.h"
 #include "cells/prototypes.h"
+#include "cells/sources.h"
 #include "cells/taps.h"
 #include "cells/terminations.h"
 #include "core/globals.h"
@@ -125,6 +126,14 @@ void DrawTwoTaps(TProgetto& project, bool closed, bool described) {
         EXPECT_TRUE(grid.InsertCell(std::move(terminationOwned), false, 0));
     }
     grid.SetModified(ModAll);
+}
+
+TCella* DrawHeadEndAntenna(TProgetto& project) {
+    TGridData& headEnd = *project.HeadEndGrid;
+    auto owned = std::make_unique<TAntenna>(&headEnd, 0, 0, 37, headEnd.Rows - 2);
+    TCella* antenna = owned.get();
+    antenna->Described = 1;
+    return headEnd.InsertCell(std::move(owned), false, 0) ? antenna : nullptr;
 }
 
 void ConfirmNextStep(TAntenne& form) {

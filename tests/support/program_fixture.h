@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 
 class TAntenne;
+class TCella;
 class TProgetto;
 
 class ScopedProgram {
@@ -45,6 +46,11 @@ private:
 // closed by a termination (unless closed is false), every cell described
 // unless described is false; the grid marked modified.
 void DrawTwoTaps(TProgetto& project, bool closed = true, bool described = true);
+
+// An antenna, described, over the head-end grid's terminal where its line
+// leaves (column 37, the row above the terminal's); the antenna, or null
+// when the grid refused it.
+TCella* DrawHeadEndAntenna(TProgetto& project);
 
 // "Avanti >>" (or "<< Indietro") clicked and the wizard it opens confirmed
 // as it stands: "Avanti >>" up to "Fine", nothing to design. The drawn
