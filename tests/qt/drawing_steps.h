@@ -1,11 +1,13 @@
 #pragma once
 // What the person does to a project on the main window: the step button
 // with the wizard's "Fine", a square of the drawing, everything of a
-// drawing selected and deleted with the keys, and the file dialog answered.
+// drawing selected and deleted with the keys, the file dialog answered,
+// and a project saved under a name or opened.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <algorithm>
 #include <string>
 
@@ -80,6 +82,17 @@ inline void AtTheFileDialog(std::string* proposed, std::string* folder, const st
         if (!typed.empty()) edit->setText(QString::fromStdString(typed));
         QTest::keyClick(edit, Qt::Key_Return);
     });
+}
+
+// "Salva con Nome" and "Apri" from the File menu, the file named in the dialog.
+inline void SaveAs(QMenuBar* bar, const std::string& file) {
+    AtTheFileDialog(nullptr, nullptr, file);
+    ChooseFromMenu(bar, "&File", {"Salva &con Nome"});
+}
+
+inline void Open(QMenuBar* bar, const std::string& file) {
+    AtTheFileDialog(nullptr, nullptr, file);
+    ChooseFromMenu(bar, "&File", {"&Apri"});
 }
 
 }  // namespace qttest

@@ -24,9 +24,10 @@
 #include "qt/designed_project.h"
 #include "qt/drawing_steps.h"
 
-using qttest::AtTheFileDialog;
 using qttest::ChooseFromMenu;
 using qttest::ClickTab;
+using qttest::Open;
+using qttest::SaveAs;
 using qttest::Settle;
 using qttest::StepWithFine;
 using qttest::WidgetOf;
@@ -46,17 +47,6 @@ TAntenne& Designed(ScopedProgram& program) {
     TAntenne* form = qttest::StartDesigned(program, 2, 10);
     EXPECT_EQ(form->CurrentProject->Step, 2);
     return *form;
-}
-
-// "Salva con Nome" and "Apri" from the File menu, the file named in the dialog.
-void SaveAs(QMenuBar* bar, const std::string& file) {
-    AtTheFileDialog(nullptr, nullptr, file);
-    ChooseFromMenu(bar, "&File", {"Salva &con Nome"});
-}
-
-void Open(QMenuBar* bar, const std::string& file) {
-    AtTheFileDialog(nullptr, nullptr, file);
-    ChooseFromMenu(bar, "&File", {"&Apri"});
 }
 
 // The File menu's item that opens that file again.
