@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -311,12 +310,7 @@ void OkOnOutletForm(TAntenne& form) {
     ClickTab(form, PageRete);
     TCella* outlet = form.CurrentProject->NetworkGrid->FirstOutlet;
     ASSERT_NE(outlet, nullptr);
-    TDrawWindow* drawing = form.DrawWindow;
-    if (drawing->CellRect(outlet->Column, outlet->Row).IsEmpty()) {
-        drawing->LeftCol = std::max(0, outlet->Column - 2);
-        drawing->TopRow = std::max(0, outlet->Row - 2);
-        Settle();
-    }
+    qttest::ShowCell(form.DrawWindow, *outlet);
     TDatiComponenti& f = *DatiComponenti;
     bool seen = false;
     qttest::WhenInFront(&f, [&] {
@@ -324,7 +318,7 @@ void OkOnOutletForm(TAntenne& form) {
         seen = true;
         QTest::mouseClick(WindowOf(f.ButtonOk), Qt::LeftButton);
     });
-    qttest::DoubleClickCell(drawing, *outlet);
+    qttest::DoubleClickCell(form.DrawWindow, *outlet);
     EXPECT_TRUE(WaitUntil([&] { return seen && !f.Visible; }));
     Settle();
 }
