@@ -598,9 +598,10 @@ void TAntenne::MOpzioniClick(TObject*) {
     // are worked out again when shown (at once for the page on screen).
     for (TGridData* grid : {CurrentProject->NetworkGrid, CurrentProject->HeadEndGrid})
         if (grid) grid->MarkAllOutOfDate();
-    // The estimate is priced at the labour cost and in the currency of the
-    // options: it is built again at its next showing or printing (rows added
-    // by hand kept), and the project holds the new prices.
+    // The estimate's labour is priced at the options' labour cost, and a
+    // change of their reference currency takes the estimate into it: it is
+    // built again at its next showing or printing (rows added by hand
+    // kept), and the project holds the new prices.
     const bool prices = Opzioni && (Opzioni->costM != labourCost || Opzioni->priceCurrency != priceCurrency);
     if (prices) {
         CurrentProject->EstimateOutOfDate = true;

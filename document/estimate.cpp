@@ -66,7 +66,7 @@ float ShownPrice(double price, int currency) {
 }
 
 TDatiPreventivo::TDatiPreventivo(TProgetto* project)
-    : Project(project), Currency(static_cast<uint8_t>(CurrencyOf(Opzioni))) {}
+    : Project(project), Currency(static_cast<uint8_t>(CurrencyOf(Opzioni))), referenceSeen_(Currency) {}
 
 void TDatiPreventivo::Clear() {
     rows_.clear();
@@ -74,6 +74,7 @@ void TDatiPreventivo::Clear() {
     cursor_ = 0;
     ForgetDrawnFigures();
     Currency = static_cast<uint8_t>(CurrencyOf(Opzioni));
+    referenceSeen_ = Currency;
 }
 
 TRigaPreventivo* TDatiPreventivo::Find(const AnsiString& code) {
@@ -230,6 +231,7 @@ void TDatiPreventivo::BuildFromCells() {
     // What stood before: the built rows (the person may have typed over
     // their figures), the labour row, and the rows added by hand after it.
     const int before = Currency;
+    const bool referenceChanged = referenceSeen_ != CurrencyOf(Opzioni);
     std::vector<TRigaPreventivo> previous, byHand;
     auto labour = std::find_if(rows_.begin(), rows_.end(),
                                [](const TRigaPreventivo& r) { return r.Code == LabourCode; });
@@ -245,14 +247,10 @@ void TDatiPreventivo::BuildFromCells() {
     const bool sameCost = labourCostSeen_ && *labourCostSeen_ == cost;
 
     Clear();
-    // A price kept that the options' currency could not hold keeps the
-    // estimate in its own currency, and the person is told which.
-    if (const auto beyond = FirstBeyond({&previous, &byHand}, before, Currency)) {
-        if (!quiet_)
-            Application->MessageBox(BeyondRefusal(*beyond, before, Currency), ApplicationTitle,
-                                    MB_OK | MB_ICONEXCLAMATION);
-        Currency = static_cast<uint8_t>(before);
-    }
+    // The estimate stays in its own currency, chosen on the page or read,
+    // until the options' reference currency changes.
+    const int kept = referenceChanged ? Currency : before;
+    const bool endInKept = ChooseBuildCurrency(previous, byHand, before, kept);
     newBuild_ = true;
     AddDrawnRows();
     for (const TRigaPreventivo& row : rows_) drawn_[row.Code] = row;
@@ -302,6 +300,50 @@ void TDatiPreventivo::BuildFromCells() {
         }
     TRigaPreventivo labourRow;
     UpdateLabourRow(labourRow);
+    if (endInKept) EndInCurrency(kept);
+}
+
+namespace {
+
+// Whether prices go from one currency to the other and back by the
+// options' factors.
+bool Exchanged(int a, int b) {
+    return Opzioni && Opzioni->ConvertAmount(100.0f, a, b) >= 0.0 &&
+           Opzioni->ConvertAmount(100.0f, b, a) >= 0.0;
+}
+
+}  // namespace
+
+bool TDatiPreventivo::ChooseBuildCurrency(const std::vector<TRigaPreventivo>& previous,
+                                          const std::vector<TRigaPreventivo>& byHand, int before, int kept) {
+    const int reference = Currency;
+    const auto beyond = FirstBeyond({&previous, &byHand}, before, reference);
+    if (kept == reference) {
+        // A price kept that the reference currency could not hold keeps the
+        // estimate in its own currency, and the person is told which.
+        if (beyond) {
+            if (!quiet_)
+                Application->MessageBox(BeyondRefusal(*beyond, before, reference), ApplicationTitle,
+                                        MB_OK | MB_ICONEXCLAMATION);
+            Currency = static_cast<uint8_t>(before);
+        }
+        return false;
+    }
+    // The rows are made in the reference currency, as the drawing and the
+    // options price them, and changed into the estimate's own as its box
+    // changes them: a build gives the figures a change of the box gives.
+    // Where the reference currency cannot take the kept prices, or a
+    // factor is missing, they are made in the estimate's own currency.
+    if (!beyond && Exchanged(reference, kept)) return true;
+    Currency = static_cast<uint8_t>(kept);
+    return false;
+}
+
+void TDatiPreventivo::EndInCurrency(int to) {
+    const auto beyond = ConvertPrices(to);
+    if (beyond && !quiet_)
+        Application->MessageBox(BeyondRefusal(*beyond, Currency, to), ApplicationTitle,
+                                MB_OK | MB_ICONEXCLAMATION);
 }
 
 double TDatiPreventivo::WorkedHours(const TRigaPreventivo* labour) const {
@@ -363,10 +405,18 @@ bool SameArticle(const TRigaPreventivo& a, const TRigaPreventivo& b) {
 }  // namespace
 
 void TDatiPreventivo::NoteDrawnFigures() {
+    // The drawing's figures as a build in the estimate's currency makes them.
     TDatiPreventivo now(Project);
     now.quiet_ = true;
-    now.Currency = Currency;
+    const int reference = CurrencyOf(Opzioni);
+    now.Currency = static_cast<uint8_t>(Exchanged(reference, Currency) ? reference : Currency);
     now.AddDrawnRows();
+    if (now.Currency != Currency && now.ConvertPrices(Currency)) {
+        now.rows_.clear();
+        now.index_.clear();
+        now.Currency = Currency;
+        now.AddDrawnRows();
+    }
     drawn_.clear();
     for (const TRigaPreventivo& row : now.rows_) drawn_[row.Code] = row;
     drawnKnown_ = true;
@@ -517,6 +567,7 @@ void TDatiPreventivo::Load(TStream& s, int32_t version) {
     }
     ForgetDrawnFigures();
     Currency = ReadU8(s);
+    referenceSeen_ = CurrencyOf(Opzioni);
     const int32_t n = ReadI32(s);
     // Each row takes at least 14 bytes: a count the stream cannot hold, or
     // one far beyond any estimate, is damage, refused before anything is
@@ -561,6 +612,7 @@ void TDatiPreventivo::LoadOldRows(TStream& s, int32_t tag, int32_t /*version*/) 
     AddQuantity(FiguresOnly(r));
     if (Count() > MaxLoadedEstimateRows) throw EReadError("estimate row count");
     Currency = CurrencyEuro;
+    referenceSeen_ = CurrencyOf(Opzioni);
     if (Project) Project->EstimateOutOfDate = false;
 }
 

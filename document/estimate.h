@@ -74,8 +74,12 @@ public:
     // and what the person typed over the built rows: a price or minutes
     // typed stay; a quantity typed stays while the drawing's count of that
     // article is the one it was typed over; the labour row keeps a typed
-    // price until the options' labour cost or currency change. Kept prices
-    // follow the estimate into the currency of the build.
+    // price until the options' labour cost or currency change. The estimate
+    // keeps its currency (chosen on the page, or read) until the options'
+    // reference currency changes, and then takes that one; prices are
+    // brought into it exactly, as a change of the estimate's currency does,
+    // and a price the unit price column could not hold there keeps the
+    // other currency, the person told which row.
     void BuildFromCells();
     // True when the estimate, built again first if the project says it is
     // out of date, holds nothing to print: no row but a labour row of no hours.
@@ -142,6 +146,15 @@ private:
     double WorkedHours(const TRigaPreventivo* labour) const;
     void WriteRows(TStream& s, int32_t labourPosition) const;
     void ForgetDrawnFigures();
+    // The currency a build makes its rows in, the estimate's currency being
+    // `before` and the one it is to end in `kept`; true when the rows are
+    // made in the reference currency and then changed into `kept`.
+    bool ChooseBuildCurrency(const std::vector<TRigaPreventivo>& previous,
+                             const std::vector<TRigaPreventivo>& byHand, int before, int kept);
+    // The rows, and what the drawing gave, changed into `to` at the end of
+    // a build; a price beyond the column there keeps the currency they
+    // are in, and the person is told which.
+    void EndInCurrency(int to);
     std::vector<TRigaPreventivo> rows_;
     // Position of each code's row: rows are found without a walk, so a file
     // of many rows loads in linear time.
@@ -158,6 +171,10 @@ private:
     std::unordered_map<AnsiString, TRigaPreventivo> drawn_;
     bool drawnKnown_ = false;
     std::optional<float> drawnHours_;
+    // The options' reference currency when the estimate's currency was
+    // last set by a build, a reading or a new project: while it stays,
+    // builds keep the estimate's own currency.
+    int referenceSeen_;
     // The options' labour cost and price currency the labour row was last
     // priced at.
     std::optional<std::pair<float, int>> labourCostSeen_;

@@ -257,6 +257,7 @@ TEST_F(EstimateKeepsEdits, TypedFiguresStayThroughTheBuildsThatFollowAChange) {
         const char* change;
         std::function<void()> make;
         float abQuantity, abPrice, cdPrice, cdMinutes, hours, labourPrice;
+        int currency = CurrencyEuro;
     } cases[] = {
         // A component taken away and back, a trip to the drawing: the same count.
         {"nothing changed", [] {}, 5.0f, 12.0f, 4.0f, 7.0f, 2.0f, 30.0f},
@@ -267,10 +268,10 @@ TEST_F(EstimateKeepsEdits, TypedFiguresStayThroughTheBuildsThatFollowAChange) {
         {"one AB more", [this] { AddCell("AB", 5)->Price = 10.0f; }, 3.0f, 12.0f, 4.0f, 7.0f, 0.4f, 30.0f},
         // The drawing's own price of CD, which nobody typed, is taken.
         {"CD's price", [this] { cd->Price = 6.0f; }, 5.0f, 12.0f, 6.0f, 7.0f, 2.0f, 30.0f},
-        // Lire on the page and back to the options' euro: 12,00 is 23.235
-        // lire, and 23.235 lire are 12,00 again.
-        {"currency", [this] { estimate().ConvertPrices(CurrencyLire); }, 5.0f, 12.0f, 4.0f, 7.0f, 2.0f,
-         30.0f},
+        // Lire chosen on the page, kept by the build: 12,00 is 23.235 lire,
+        // 4,00 are 7.745 and 30,00 are 58.088, as the change made them.
+        {"currency", [this] { estimate().ConvertPrices(CurrencyLire); }, 5.0f, 23235.0f, 7745.0f, 7.0f, 2.0f,
+         58088.0f, CurrencyLire},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -285,7 +286,7 @@ TEST_F(EstimateKeepsEdits, TypedFiguresStayThroughTheBuildsThatFollowAChange) {
         ASSERT_EQ(Row(LabourCode)->Quantity, 2.0f);
         c.make();
         estimate().BuildFromCells();
-        EXPECT_EQ(estimate().Currency, CurrencyEuro);
+        EXPECT_EQ(estimate().Currency, c.currency);
         EXPECT_EQ(Row("AB")->Quantity, c.abQuantity);
         EXPECT_EQ(Row("AB")->UnitPrice, c.abPrice);
         EXPECT_EQ(Row("AB")->Minutes, 5.0f);
@@ -324,7 +325,8 @@ TEST_F(EstimateKeepsEdits, ARowTheDrawingNoLongerGivesGoes) {
     EXPECT_EQ(Row("AB")->UnitPrice, 12.0f);
 }
 
-// Rows added by hand follow the estimate into the currency of a build.
+// Rows added by hand stay in the estimate's own currency through a build,
+// and follow the estimate into the options' new reference currency.
 TEST_F(EstimateKeepsEdits, HandRowsAreConvertedWhenTheBuildChangesTheCurrency) {
     TRigaPreventivo byHand;
     byHand.Code = "EXTRA";
@@ -333,8 +335,44 @@ TEST_F(EstimateKeepsEdits, HandRowsAreConvertedWhenTheBuildChangesTheCurrency) {
     estimate().ConvertPrices(CurrencyLire);
     estimate().AddQuantity(byHand);
     estimate().BuildFromCells();
-    EXPECT_EQ(estimate().Currency, CurrencyEuro);
+    EXPECT_EQ(estimate().Currency, CurrencyLire);
+    EXPECT_EQ(Row("EXTRA")->UnitPrice, 23235.0f);
+    EXPECT_EQ(Row("AB")->UnitPrice, 19363.0f);  // 10,00 euro
+    estimate().ConvertPrices(CurrencyEuro);
     EXPECT_EQ(Row("EXTRA")->UnitPrice, 12.0f);
+
+    globals.Options().priceCurrency = CurrencyLire;
+    estimate().BuildFromCells();
+    EXPECT_EQ(estimate().Currency, CurrencyLire);
+    EXPECT_EQ(Row("EXTRA")->UnitPrice, 23235.0f);
+    EXPECT_EQ(Row("AB")->UnitPrice, 19363.0f);
+    EXPECT_TRUE(Application->Script().MessageBoxes.empty());
+}
+
+// A build in the lire chosen on the page that would take a price of the
+// drawing beyond the unit price column is refused as the change of
+// currency is: the estimate is built in the options' euro, and the row is
+// named; what was typed comes back in euro.
+TEST_F(EstimateKeepsEdits, AKeptCurrencyThatCannotHoldABuiltPriceIsRefused) {
+    Type("AB", &TRigaPreventivo::UnitPrice, 12.0f);
+    estimate().ConvertPrices(CurrencyLire);
+    cd->Price = 99999.99f;
+    estimate().BuildFromCells();
+    const auto& boxes = Application->Script().MessageBoxes;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text,
+              "Prezzo U., riga 2 (CD): 99.999,99 Euro sono 193.626.981 Lire, più di quanto un prezzo può "
+              "essere (ammesso un numero intero da 0 a 9.999.999). La valuta resta Euro.");
+    EXPECT_EQ(estimate().Currency, CurrencyEuro);
+    EXPECT_EQ(Row("AB")->UnitPrice, 12.0f);
+    EXPECT_EQ(Row("CD")->UnitPrice, 99999.99f);
+
+    // With the price back within the column the next build keeps euro.
+    cd->Price = 4.0f;
+    estimate().BuildFromCells();
+    EXPECT_EQ(estimate().Currency, CurrencyEuro);
+    EXPECT_EQ(Row("CD")->UnitPrice, 4.0f);
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 // The estimate written and read back, current or out of date when saved,

@@ -277,6 +277,15 @@ inline bool PrintChosenToPdfFile(TStampa& stampa, const TDatiStampa& options, co
     return printed;
 }
 
+// The drawing shown scrolled, as with its scroll bars, until the cell's
+// square is in view.
+inline void ShowCell(TDrawWindow* drawing, const TCella& cell) {
+    if (!drawing->CellRect(cell.Column, cell.Row).IsEmpty()) return;
+    drawing->LeftCol = std::max(0, cell.Column - 2);
+    drawing->TopRow = std::max(0, cell.Row - 2);
+    Settle();
+}
+
 // A double click on a cell's square of the drawing shown, as the window
 // system sends it; returns once the form it opens has closed.
 inline void DoubleClickCell(TDrawWindow* drawing, const TCella& cell) {

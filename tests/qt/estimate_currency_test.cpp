@@ -1,24 +1,28 @@
 // The estimate's currency changed as a person changes it, in the program
 // started and designed: the box under the estimate switched with the
 // arrow keys, prices typed into the grid, the options' currency page
-// filled and confirmed. Screenshots: estimate-currency-*.png in
+// filled and confirmed; the currency chosen kept through the builds that
+// follow the drawing. Screenshots: estimate-currency-*.png in
 // test-artefacts/ of the build folder.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/estimate_page.h"
 #include "app/main_form.h"
+#include "cells/component_data.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "dialogs/options_form.h"
 #include "document/estimate.h"
 #include "document/project.h"
 #include "qt/designed_project.h"
+#include "qt/drawing_steps.h"
 #include "qt/menu_clicks.h"
 #include "qt/qt_test_support.h"
 #include "support/price_list_item.h"
@@ -258,4 +262,147 @@ TEST(QtEstimateCurrency, EstimateCurrencyKeepsThePriceLimit) {
     EXPECT_EQ(estimate.Currency, CurrencyMarchi);
     EXPECT_EQ(page.Valuta->Text.Get(), "Marchi");
     EXPECT_EQ(Shown(page), inMarks);
+}
+
+namespace {
+
+// A figure of the grid in its smallest units (tenths of a quantity, cents
+// of a euro price): its digits, with `decimals` places when it has no comma.
+int64_t Units(const std::string& shown, int decimals) {
+    std::string digits;
+    bool comma = false;
+    for (char c : shown) {
+        if (c >= '0' && c <= '9') digits += c;
+        comma = comma || c == ',';
+    }
+    int64_t units = digits.empty() ? 0 : std::stoll(digits);
+    if (!comma)
+        for (int i = 0; i < decimals; ++i) units *= 10;
+    return units;
+}
+
+// The estimate shown in euro, converted row by row as the currency box
+// converts it: each unit price by the fixed rate (`numerator` /
+// `denominator` units of the currency for a euro, worked in whole numbers),
+// rounded half up to the currency's last digit; each row's total rounded
+// the same way; the total their sum.
+TShown Converted(const TPaginaPreventivo& inEuro, int currency, int64_t numerator, int64_t denominator) {
+    const int decimals = TOpzioni::CurrencyDecimals(currency);
+    const int64_t scale = decimals == 0 ? 1 : 100;
+    const AnsiString mask = TOpzioni::GetCurrencyFormat(currency);
+    const TStringGrid& grid = *inEuro.GridPreventivo;
+    TShown shown;
+    int64_t total = 0;
+    for (int row = 1; row < grid.RowCount - 1; ++row) {
+        const int64_t tenths = Units(grid.Cells[6][row], 1);
+        const int64_t cents = Units(grid.Cells[7][row], 2);
+        const int64_t price = (2 * cents * numerator * scale + denominator * 100) / (2 * denominator * 100);
+        total += (tenths * price + 5) / 10;
+        shown.rows.push_back(Trim(grid.Cells[0][row]) + " " + FormatFloat(mask, double(price) / scale));
+    }
+    shown.total = FormatFloat(mask, double(total) / scale);
+    return shown;
+}
+
+// The first outlet of "Rete": its form opened with a double click and
+// closed with "Ok", nothing touched.
+void OkOnOutletForm(TAntenne& form) {
+    ClickTab(form, PageRete);
+    TCella* outlet = form.CurrentProject->NetworkGrid->FirstOutlet;
+    ASSERT_NE(outlet, nullptr);
+    qttest::ShowCell(form.DrawWindow, *outlet);
+    TDatiComponenti& f = *DatiComponenti;
+    bool seen = false;
+    qttest::WhenInFront(&f, [&] {
+        Settle();
+        seen = true;
+        QTest::mouseClick(WindowOf(f.ButtonOk), Qt::LeftButton);
+    });
+    qttest::DoubleClickCell(form.DrawWindow, *outlet);
+    EXPECT_TRUE(WaitUntil([&] { return seen && !f.Visible; }));
+    Settle();
+}
+
+}  // namespace
+
+// "Lire" chosen below the estimate: a component's form confirmed untouched,
+// the network deleted and taken back with "Annulla elimina", the project
+// saved, opened again and its component confirmed again each build the
+// estimate again, and each time it stays in lire, every price and the
+// total the euro estimate converted as the box converts it. A change of
+// "Valuta riferimento preventivi" then takes it into the new reference
+// currency.
+TEST(QtEstimateCurrency, EstimateCurrencyKeptThroughRebuilds) {
+    ScopedProgram program;
+    TAntenne* form = qttest::StartDesigned(program, 2, 10);
+    QMenuBar* bar = WindowOf(form)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    TProgetto& project = *form->CurrentProject;
+    ASSERT_FLOAT_EQ(Opzioni->currencyFactors[CurrencyEuro][CurrencyLire], 1936.27f);
+    ASSERT_FLOAT_EQ(Opzioni->currencyFactors[CurrencyEuro][CurrencyMarchi], 1.95583f);
+    ASSERT_EQ(Opzioni->priceCurrency, CurrencyEuro);
+    ClickTab(*form, PagePreventivo);
+    TPaginaPreventivo& page = *form->EstimatePage;
+    ASSERT_EQ(project.Estimate->Currency, CurrencyEuro);
+    ASSERT_GT(page.GridPreventivo->RowCount, 4);
+    const TShown inLire = Converted(page, CurrencyLire, 193627, 100);
+    const TShown inMarks = Converted(page, CurrencyMarchi, 195583, 100000);
+
+    qttest::TBoxAnswers boxes;
+    StepCurrency(page, Qt::Key_Up);
+    ASSERT_EQ(page.Valuta->Text.Get(), "Lire");
+    EXPECT_EQ(Shown(page), inLire);
+    qttest::SaveShot(form, "estimate-currency-lire.png");
+
+    auto stillInLire = [&](const char* after) {
+        SCOPED_TRACE(after);
+        ClickTab(*form, PagePreventivo);
+        EXPECT_FALSE(form->CurrentProject->EstimateOutOfDate);
+        EXPECT_EQ(form->CurrentProject->Estimate->Currency, CurrencyLire);
+        EXPECT_EQ(page.Valuta->Text.Get(), "Lire");
+        EXPECT_EQ(Shown(page), inLire);
+    };
+
+    // The outlet's form, "Ok": the estimate is built again.
+    ASSERT_NO_FATAL_FAILURE(OkOnOutletForm(*form));
+    EXPECT_TRUE(project.EstimateOutOfDate);
+    stillInLire("the form's Ok");
+
+    // The network deleted in the drawing step and taken back.
+    qttest::StepWithFine(*form);
+    ASSERT_EQ(project.Step, 1);
+    ClickTab(*form, PageRete);
+    ASSERT_NO_FATAL_FAILURE(qttest::DeleteAllBut(*form, 0));
+    ASSERT_FALSE(project.NetworkGrid->HasComponents());
+    qttest::ChooseFromMenu(bar, "&Modifica", {"&Annulla elimina"});
+    ASSERT_TRUE(project.NetworkGrid->HasComponents());
+    qttest::StepWithFine(*form);
+    ASSERT_EQ(project.Step, 2);
+    stillInLire("the undo");
+
+    // Saved, opened again: the file's lire; the form's "Ok" again.
+    const std::string file = program.Dir().File("Lire.ant");
+    qttest::SaveAsFromMenu(bar, file);
+    ASSERT_EQ(project.Name, file);
+    qttest::OpenFromMenu(bar, file);
+    ASSERT_EQ(form->CurrentProject->Name, file);
+    stillInLire("the opening");
+    ASSERT_NO_FATAL_FAILURE(OkOnOutletForm(*form));
+    EXPECT_TRUE(form->CurrentProject->EstimateOutOfDate);
+    stillInLire("the form's Ok after the opening");
+    qttest::SaveShot(form, "estimate-currency-kept.png");
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
+
+    // "Valuta riferimento preventivi" to Marchi: the estimate goes into it.
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) {
+        StepCombo(options.ComboValutaP, Qt::Key_Down);
+        ASSERT_EQ(options.ComboValutaP->Text.Get(), "Marchi");
+    });
+    ASSERT_EQ(Opzioni->priceCurrency, CurrencyMarchi);
+    ClickTab(*form, PagePreventivo);
+    EXPECT_EQ(form->CurrentProject->Estimate->Currency, CurrencyMarchi);
+    EXPECT_EQ(page.Valuta->Text.Get(), "Marchi");
+    EXPECT_EQ(Shown(page), inMarks);
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
+    qttest::SaveShot(form, "estimate-currency-reference.png");
 }
