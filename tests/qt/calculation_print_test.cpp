@@ -52,7 +52,9 @@ void ExpectCalculationsOffered(TAntenne& f, QMenuBar* bar, bool offered, const s
         for (TCheckBox* table : {options->CMinMaxTesta, options->CMinMaxPrese, options->CSepPrese,
                                  options->CCanaliTesta, options->CCanaliPrese}) {
             EXPECT_EQ(WidgetOf(table)->isEnabled(), offered) << table->Caption.Get();
-            if (!offered) EXPECT_FALSE(table->Checked) << table->Caption.Get();
+            if (!offered) {
+                EXPECT_FALSE(table->Checked) << table->Caption.Get();
+            }
         }
         if (offered) {
             if (!options->CCalcoli->Checked) ClickBox(options->CCalcoli);
