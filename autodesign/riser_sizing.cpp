@@ -473,8 +473,8 @@ public:
     bool Choose();
 
 private:
-    // The two entries of a floor block: the first line's and the third's
-    // (the first again when there is none).
+    // A floor block's entries: at the riser's column and two columns on
+    // (the first again where there is none).
     struct TEntries {
         TCella* first;
         TCella* second;
