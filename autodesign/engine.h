@@ -980,6 +980,16 @@ private:
     // pieces, the search for the split floors, and the figures and words of
     // its refusal (riser_sizing.cpp).
     class TRiserSearch;
+    // The multiswitch riser along a staircase: the switches' size, the
+    // floors that take an amplifier group, the levels the staircase asks for
+    // and the figures of its refusal (riser_sizing.cpp).
+    class TStaircaseSwitches;
+    // The head end's build (head_end.cpp): the wideband amplifier regulated
+    // down to the outlets, false with the refusal that says what stops it;
+    // and a head end designed again, each time from what the first design
+    // set aside.
+    bool SettleWidebandAmplifier();
+    class THeadEndAttempts;
 };
 
 // The program's design engine, made by the main window with the program's

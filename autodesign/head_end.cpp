@@ -192,25 +192,235 @@ private:
 
 }  // namespace
 
-bool TCreaAuto::BuildHeadEnd() {
-    TerrestrialFinals = true;
-    // What a design uses up or moves, for a second one to start from the
-    // same place: the antennas go onto the head end as they are placed, the
-    // required levels follow the multiswitch lines' full length, and the
-    // network's amplifiers regulate to the head end's levels.
-    const int32_t antennas = std::clamp(AntennaCount, 0, static_cast<int32_t>(std::size(Antennas)));
-    std::vector<std::unique_ptr<TCella>> kept(static_cast<size_t>(antennas));
-    for (int32_t a = 0; a < antennas; ++a)
-        if (Antennas[a].Cell) kept[a] = std::unique_ptr<TCella>{Antennas[a].Cell->Clone()};
-    const float requiredTer = RequiredLevelTer, requiredSat = RequiredLevelSat;
-    std::vector<std::pair<TCella*, std::unique_ptr<TInfo>>> regulated;
-    for (TCella* cell = Project && Project->NetworkGrid ? Project->NetworkGrid->Anchor : nullptr; cell;
-         cell = cell->NextCell)
+// A head end designed more than once. What a design uses up or moves is set
+// aside before the first one, for another to start from the same place: the
+// antennas go onto the head end as they are placed, the required levels
+// follow the multiswitch lines' full length, and the network's amplifiers
+// regulate to the head end's levels. A modular head end is then weighed
+// against one of its channel filters alone, built again with finals chosen
+// for what is lost after them, or refused with the figures of the nearer way
+// it misses.
+class TCreaAuto::THeadEndAttempts {
+public:
+    explicit THeadEndAttempts(TCreaAuto& engine);
+    // The head end settled once the first design stands: its finals weighed
+    // against the filters alone and against what is lost after them; false
+    // after one message.
+    bool Settle();
+
+private:
+    // The regulation of the network's amplifiers: each one's table.
+    using TRegulation = std::vector<std::pair<TCella*, std::unique_ptr<TInfo>>>;
+    static TRegulation RegulationOf(TGridData* network);
+    std::vector<std::unique_ptr<TCella>> AntennaCells() const;
+    // The head end drawn again for a need at its entry, from what stood
+    // before the first design.
+    bool Again(float ter);
+    void PutBack(float ter);
+    // The terrestrial family the head end was drawn with, once drawn.
+    const TFamiglia* Family() const;
+    // A head end of finals given up for one of the filters alone when that
+    // serves the outlets better; false after a message.
+    bool SettleFinals(float ter);
+    // The outlets left short by the standing head end.
+    bool LeavesShort();
+    // The design standing as it is, or with finals chosen for the need raised
+    // by what the mixer and the joints lose after them.
+    bool StandsWithLossAfterFinals();
+    // The first head end drawn again for the checks to refuse with their
+    // figures; false with the refusal when no head end of the choice serves.
+    bool BackToFirst();
+    void RefuseFinalsShort(const TFamiglia& family, double shortfall);
+
+    TCreaAuto& engine;
+    // Set aside before the first design.
+    const int32_t antennaCount;
+    const std::vector<std::unique_ptr<TCella>> antennas;  // none where an entry had no cell
+    const float requiredTer, requiredSat;
+    const TRegulation regulation;
+    // How far the standing head end leaves the outlets under their least
+    // signal, where settling it measured that.
+    std::optional<double> shortOfLeast;
+};
+
+TCreaAuto::THeadEndAttempts::THeadEndAttempts(TCreaAuto& engine)
+    : engine(engine),
+      antennaCount(std::clamp(engine.AntennaCount, 0, static_cast<int32_t>(std::size(engine.Antennas)))),
+      antennas(AntennaCells()),
+      requiredTer(engine.RequiredLevelTer),
+      requiredSat(engine.RequiredLevelSat),
+      regulation(RegulationOf(engine.Project ? engine.Project->NetworkGrid : nullptr)) {}
+
+std::vector<std::unique_ptr<TCella>> TCreaAuto::THeadEndAttempts::AntennaCells() const {
+    std::vector<std::unique_ptr<TCella>> cells(static_cast<size_t>(antennaCount));
+    for (int32_t a = 0; a < antennaCount; ++a)
+        if (engine.Antennas[a].Cell) cells[a] = std::unique_ptr<TCella>{engine.Antennas[a].Cell->Clone()};
+    return cells;
+}
+
+TCreaAuto::THeadEndAttempts::TRegulation TCreaAuto::THeadEndAttempts::RegulationOf(TGridData* network) {
+    TRegulation tables;
+    for (TCella* cell = network ? network->Anchor : nullptr; cell; cell = cell->NextCell)
         if (IsAmplifier(*cell)) {
             auto table = std::make_unique<TInfo>(cell->Attenuation->Rank());
             table->Assign(*cell->Attenuation);
-            regulated.emplace_back(cell, std::move(table));
+            tables.emplace_back(cell, std::move(table));
         }
+    return tables;
+}
+
+bool TCreaAuto::THeadEndAttempts::Again(float ter) {
+    PutBack(ter);
+    return engine.DesignHeadEnd();
+}
+
+void TCreaAuto::THeadEndAttempts::PutBack(float ter) {
+    TGridData& grid = *engine.Project->HeadEndGrid;
+    grid.RemoveCellsIn(TCellRect{0, 0, grid.Rows - 1, grid.Columns - 1}, false, 0);
+    for (int32_t a = 0; a < antennaCount; ++a)
+        engine.Antennas[a].Cell =
+            antennas[a] ? std::unique_ptr<TCella>{antennas[a]->Clone()} : std::unique_ptr<TCella>{};
+    engine.RequiredLevelTer = ter;
+    engine.RequiredLevelSat = requiredSat;
+    for (const auto& [cell, table] : regulation) cell->Attenuation->Assign(*table);
+}
+
+const TFamiglia* TCreaAuto::THeadEndAttempts::Family() const {
+    const int32_t chosen = engine.ChosenFamily[0];
+    return chosen >= 0 && chosen < FamiliesMax ? &engine.FamilyTer[chosen] : nullptr;
+}
+
+bool TCreaAuto::THeadEndAttempts::Settle() {
+    if (!SettleFinals(requiredTer)) return false;
+    if (engine.Settings->Wideband || !engine.Settings->Terrestrial) return true;
+    // The finals are chosen for what the network asks at its entry; the
+    // mixer and the joints between them and the terminal lose on the way,
+    // and with many channels the finals' derating leaves no room for that.
+    // Outlets left short are served by finals chosen for the need raised by
+    // that loss, when that design stands; else the first one does, for the
+    // checks to refuse it with its figures.
+    if (!LeavesShort()) return true;
+    if (StandsWithLossAfterFinals()) return true;
+    return BackToFirst();
+}
+
+// A final amplifier has a gain it cannot regulate away: on a network that
+// takes less than the filters at their lowest setting and the final at its
+// full regulation give, the outlets of the design would be overdriven. A
+// final also gives less the more channels it carries: with many, it may stop
+// short of what the network asks, where each filter, which carries its own
+// channel alone, would reach it. When the family's filters reach the need on
+// their own, such a head end is built again from the filters alone, which
+// come down further and carry every channel at the filters' own level; if
+// that cannot be built, or leaves the outlets worse off, the first one
+// stands.
+bool TCreaAuto::THeadEndAttempts::SettleFinals(float ter) {
+    shortOfLeast.reset();
+    const TFamiglia* family = Family();
+    if (engine.Settings->Wideband || !family || family->Variant != 0 ||
+        family->ModuleLevel < engine.RequiredLevelTer)
+        return true;
+    const TLevelMisfit withFinals = engine.TerrestrialMisfit();
+    shortOfLeast = withFinals.under;
+    if (!(withFinals.over > LevelTolerance) && !(withFinals.under > LevelTolerance)) return true;
+    // The message of a design given up is not the run's.
+    engine.TerrestrialFinals = false;
+    bool rebuilt = false;
+    {
+        const TReporterOff quiet(engine.Reporter);
+        rebuilt = Again(ter);
+    }
+    engine.TerrestrialFinals = true;
+    if (rebuilt) {
+        const TLevelMisfit alone = engine.TerrestrialMisfit();
+        // Overdriven, the outlets may come down to no shorter than they
+        // were; short, they must come closer to their least signal and stay
+        // under their greatest.
+        const bool better = withFinals.over > LevelTolerance
+                                ? !(alone.under > std::max(withFinals.under, LevelTolerance))
+                                : alone.under < withFinals.under && !(alone.over > LevelTolerance);
+        if (better) {
+            shortOfLeast = alone.under;
+            return true;
+        }
+    }
+    return Again(ter);
+}
+
+bool TCreaAuto::THeadEndAttempts::LeavesShort() {
+    return (shortOfLeast ? *shortOfLeast : engine.TerrestrialMisfit().under) > LevelTolerance;
+}
+
+bool TCreaAuto::THeadEndAttempts::StandsWithLossAfterFinals() {
+    // The messages of these attempts are not the run's.
+    const TReporterOff quiet(engine.Reporter);
+    if (engine.DesignStands()) return true;
+    // Measured on the head end with its finals, when the filters alone stood.
+    double loss = engine.TerrestrialLossAfterFinals();
+    if (!(loss > LevelTolerance) && Again(requiredTer)) loss = engine.TerrestrialLossAfterFinals();
+    if (!(loss > LevelTolerance)) return false;
+    const float raised = static_cast<float>(double(requiredTer) + std::ceil(loss * 100.0) / 100.0);
+    return Again(raised) && SettleFinals(raised) && engine.DesignStands();
+}
+
+bool TCreaAuto::THeadEndAttempts::BackToFirst() {
+    if (!Again(requiredTer) || !SettleFinals(requiredTer)) return false;
+    // No final of the family gives what the network asks with the channels
+    // it would carry, and the filters alone, from what the antennas bring,
+    // leave the outlets short: no head end of this choice serves.
+    const TFamiglia* family = Family();
+    if (!family || !(family->Hmax < requiredTer)) return true;
+    const double shortfall = engine.TerrestrialMisfit().under;
+    if (!(shortfall > LevelTolerance)) return true;
+    RefuseFinalsShort(*family, shortfall);
+    return false;
+}
+
+void TCreaAuto::THeadEndAttempts::RefuseFinalsShort(const TFamiglia& family, double shortfall) {
+    const int32_t channels =
+        engine.Settings->APUsaCanAntMod ? engine.AntennaChannelCount : engine.Settings->APNumCanaliTer;
+    const std::vector<AnsiString> f = FormatFigures({requiredTer, family.Hmax, requiredTer - shortfall});
+    const AnsiString figures = "La rete richiede in testa " + f[0] + " dBµV: i finali della serie " +
+                               family.Series + " ne danno al più " + f[1] + " con i " + IntToStr(channels) +
+                               " canali che portano, i filtri da soli con il segnale delle antenne " + f[2] +
+                               ".";
+    // The nearer of the two ways the head end misses.
+    const double gap = double(requiredTer) - std::max(double(family.Hmax), double(requiredTer) - shortfall);
+    engine.Report("Non è possibile realizzare la centrale di testa terrestre. " + figures, figures, gap);
+}
+
+bool TCreaAuto::SettleWidebandAmplifier() {
+    // Before any regulation the amplifier gives all it can: an outlet short
+    // then is short of what the antennas, the gain and the losses of the head
+    // end around the amplifier bring to the network.
+    if (const double shortfall = TerrestrialMisfit().under; shortfall > LevelTolerance) {
+        const std::vector<AnsiString> f = FormatFigures({RequiredLevelTer, RequiredLevelTer - shortfall});
+        const AnsiString figures =
+            "La rete richiede in testa " + f[0] +
+            " dBµV, le antenne con il guadagno degli amplificatori e le perdite della centrale ne danno "
+            "al più " +
+            f[1] + ".";
+        Report("Nessun amplificatore a larga banda selezionabile. " + figures + " Scegliere \"Modulare\".",
+               figures, shortfall);
+        return false;
+    }
+    const AnsiString reason = RegulateWidebandInputs();
+    const TLevelMisfit misfit = TerrestrialMisfit();
+    if (misfit.over > LevelTolerance || misfit.under > LevelTolerance) {
+        Report("Nessun amplificatore a larga banda selezionabile." +
+               (reason.empty() ? AnsiString() : " " + reason) + " Scegliere \"Modulare\".");
+        return false;
+    }
+    if (const AnsiString overload = ActiveOverload(true); !overload.empty()) {
+        Report("Nessun amplificatore a larga banda selezionabile. " + overload + " Scegliere \"Modulare\".");
+        return false;
+    }
+    return true;
+}
+
+bool TCreaAuto::BuildHeadEnd() {
+    TerrestrialFinals = true;
+    THeadEndAttempts attempts(*this);
     if (!DesignHeadEnd()) return false;
     // The wideband amplifier regulates itself down to the outlets' maximum
     // as far as its regulation goes, and the designer takes off what a
@@ -220,131 +430,8 @@ bool TCreaAuto::BuildHeadEnd() {
     // Coming down to the outlets' maximum may leave the farthest ones under
     // their minimum: no setting of this amplifier serves them both, and the
     // modular head end, which sets each channel on its own, is the way out.
-    if (Settings->Wideband && Settings->Terrestrial) {
-        // Before any regulation the amplifier gives all it can: an outlet
-        // short then is short of what the antennas, the gain and the losses
-        // of the head end around the amplifier bring to the network.
-        if (const double shortfall = TerrestrialMisfit().under; shortfall > LevelTolerance) {
-            const std::vector<AnsiString> f = FormatFigures({RequiredLevelTer, RequiredLevelTer - shortfall});
-            const AnsiString figures =
-                "La rete richiede in testa " + f[0] +
-                " dBµV, le antenne con il guadagno degli amplificatori e le perdite della centrale ne danno "
-                "al più " +
-                f[1] + ".";
-            Report("Nessun amplificatore a larga banda selezionabile. " + figures + " Scegliere \"Modulare\".",
-                   figures, shortfall);
-            return false;
-        }
-        const AnsiString reason = RegulateWidebandInputs();
-        const TLevelMisfit misfit = TerrestrialMisfit();
-        if (misfit.over > LevelTolerance || misfit.under > LevelTolerance) {
-            Report("Nessun amplificatore a larga banda selezionabile." +
-                   (reason.empty() ? AnsiString() : " " + reason) + " Scegliere \"Modulare\".");
-            return false;
-        }
-        if (const AnsiString overload = ActiveOverload(true); !overload.empty()) {
-            Report("Nessun amplificatore a larga banda selezionabile. " + overload +
-                   " Scegliere \"Modulare\".");
-            return false;
-        }
-    }
-    // The head end drawn again for a need at its entry, from what stood before it.
-    auto again = [&](float ter) {
-        TGridData& grid = *Project->HeadEndGrid;
-        grid.RemoveCellsIn(TCellRect{0, 0, grid.Rows - 1, grid.Columns - 1}, false, 0);
-        for (int32_t a = 0; a < antennas; ++a)
-            Antennas[a].Cell =
-                kept[a] ? std::unique_ptr<TCella>{kept[a]->Clone()} : std::unique_ptr<TCella>{};
-        RequiredLevelTer = ter;
-        RequiredLevelSat = requiredSat;
-        for (const auto& [cell, table] : regulated) cell->Attenuation->Assign(*table);
-        return DesignHeadEnd();
-    };
-    // The terrestrial family the head end was drawn with, once drawn.
-    auto chosenFamily = [this]() -> const TFamiglia* {
-        return ChosenFamily[0] >= 0 && ChosenFamily[0] < FamiliesMax ? &FamilyTer[ChosenFamily[0]] : nullptr;
-    };
-    // A final amplifier has a gain it cannot regulate away: on a network that
-    // takes less than the filters at their lowest setting and the final at
-    // its full regulation give, the outlets of the design would be
-    // overdriven. A final also gives less the more channels it carries: with
-    // many, it may stop short of what the network asks, where each filter,
-    // which carries its own channel alone, would reach it. When the family's
-    // filters reach the need on their own, such a head end is built again
-    // from the filters alone, which come down further and carry every
-    // channel at the filters' own level; if that cannot be built, or leaves
-    // the outlets worse off, the first one stands.
-    // How far the standing head end leaves the outlets under their least
-    // signal, where settling it measured that.
-    std::optional<double> shortOfLeast;
-    auto settle = [&](float ter) {
-        shortOfLeast.reset();
-        const TFamiglia* family = chosenFamily();
-        if (Settings->Wideband || !family || family->Variant != 0 || family->ModuleLevel < RequiredLevelTer)
-            return true;
-        const TLevelMisfit withFinals = TerrestrialMisfit();
-        shortOfLeast = withFinals.under;
-        if (!(withFinals.over > LevelTolerance) && !(withFinals.under > LevelTolerance)) return true;
-        // The message of a design given up is not the run's.
-        TerrestrialFinals = false;
-        bool rebuilt = false;
-        {
-            const TReporterOff quiet(Reporter);
-            rebuilt = again(ter);
-        }
-        TerrestrialFinals = true;
-        if (rebuilt) {
-            const TLevelMisfit alone = TerrestrialMisfit();
-            // Overdriven, the outlets may come down to no shorter than they
-            // were; short, they must come closer to their least signal and stay
-            // under their greatest.
-            const bool better = withFinals.over > LevelTolerance
-                                    ? !(alone.under > std::max(withFinals.under, LevelTolerance))
-                                    : alone.under < withFinals.under && !(alone.over > LevelTolerance);
-            if (better) {
-                shortOfLeast = alone.under;
-                return true;
-            }
-        }
-        return again(ter);
-    };
-    if (!settle(requiredTer)) return false;
-    if (Settings->Wideband || !Settings->Terrestrial) return true;
-    // The finals are chosen for what the network asks at its entry; the
-    // mixer and the joints between them and the terminal lose on the way,
-    // and with many channels the finals' derating leaves no room for that.
-    // Outlets left short are served by finals chosen for the need raised by
-    // that loss, when that design stands; else the first one does, for the
-    // checks to refuse it with its figures.
-    if (!((shortOfLeast ? *shortOfLeast : TerrestrialMisfit().under) > LevelTolerance)) return true;
-    {
-        const TReporterOff quiet(Reporter);
-        if (DesignStands()) return true;
-        // Measured on the head end with its finals, when the filters alone stood.
-        double loss = TerrestrialLossAfterFinals();
-        if (!(loss > LevelTolerance) && again(requiredTer)) loss = TerrestrialLossAfterFinals();
-        if (loss > LevelTolerance) {
-            const float raised = static_cast<float>(double(requiredTer) + std::ceil(loss * 100.0) / 100.0);
-            if (again(raised) && settle(raised) && DesignStands()) return true;
-        }
-    }
-    if (!again(requiredTer) || !settle(requiredTer)) return false;
-    // No final of the family gives what the network asks with the channels
-    // it would carry, and the filters alone, from what the antennas bring,
-    // leave the outlets short: no head end of this choice serves.
-    const TFamiglia* family = chosenFamily();
-    if (!family || !(family->Hmax < requiredTer)) return true;
-    const double shortfall = TerrestrialMisfit().under;
-    if (!(shortfall > LevelTolerance)) return true;
-    const int32_t channels = Settings->APUsaCanAntMod ? AntennaChannelCount : Settings->APNumCanaliTer;
-    const std::vector<AnsiString> f = FormatFigures({requiredTer, family->Hmax, requiredTer - shortfall});
-    const AnsiString figures = "La rete richiede in testa " + f[0] + " dBµV: i finali della serie " +
-                               family->Series + " ne danno al più " + f[1] + " con i " + IntToStr(channels) +
-                               " canali che portano, i filtri da soli con il segnale delle antenne " + f[2] + ".";
-    // The nearer of the two ways the head end misses.
-    const double gap = double(requiredTer) - std::max(double(family->Hmax), double(requiredTer) - shortfall);
-    Report("Non è possibile realizzare la centrale di testa terrestre. " + figures, figures, gap);
-    return false;
+    if (Settings->Wideband && Settings->Terrestrial && !SettleWidebandAmplifier()) return false;
+    return attempts.Settle();
 }
 
 bool TCreaAuto::DesignHeadEnd() {

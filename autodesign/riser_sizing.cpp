@@ -4,6 +4,7 @@
 // piece is split into two or three fed separately. Along a multiswitch riser
 // the floors that take an amplifier group are chosen instead.
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -61,6 +62,11 @@ bool Unbalanced(const TCella* cell, int32_t band, float limit) {
     const double width = double(w.Max) - w.Min;
     return width < 0.0 || width > limit;
 }
+
+// A requirement without value cannot be fed either, as a margin without
+// value is short in the riser sizing; an empty window (no level at the
+// staircase head keeps every outlet below within its limits) says so.
+bool Unfed(float available, float required) { return !IsRealLevel(required) || available < required; }
 
 // A limit of the options the required-level pass is run without.
 constexpr float OpenLimit = 1000.0f;
@@ -453,154 +459,261 @@ float TCreaAuto::FloorGroupLevelTer() const {
     return static_cast<float>(double(best) - TListaCanali::OverloadDerating(AntennaChannelCount));
 }
 
-bool TCreaAuto::ChooseStaircaseSwitches(int32_t s) {
-    if (!MultiswitchStaircase) return true;
-    const TScala& sc = Settings->Building->Staircases[s];
-    const int32_t F = std::clamp(sc.FloorCount, 0, DesignFloorsMax), top = F - 1;
-    const int32_t S = std::clamp(LineCount[1], 0, AvailInputs - 3);
-    auto offered = [this](int32_t n) { return n >= 0 && n < AvailInputs && SwitchAvail[n][0]; };
-    int32_t n = S;
-    if (!offered(n)) {
-        n = S + 1;
-        if (!TerOnMultiswitch && !offered(S + 1)) n = S + 2;
+// The switches of a multiswitch riser along a staircase. They take as many
+// inputs as there are lines, or the next size offered; where the line
+// amplifiers serve such switches, the floors that take an amplifier group
+// follow a rule of the switches' brand, the cascade of the maker's own
+// switches, or else the floors in trouble. The levels the staircase asks for
+// are then taken and checked against what reaches its head, and a refusal
+// says by how much they miss.
+class TCreaAuto::TStaircaseSwitches {
+public:
+    TStaircaseSwitches(TCreaAuto& engine, int32_t s);
+    // False after one message.
+    bool Choose();
+
+private:
+    // A floor block's entries: at the riser's column and two columns on
+    // (the first again where there is none).
+    struct TEntries {
+        TCella* first;
+        TCella* second;
+    };
+    TEntries Entries(int32_t floor) const;
+    bool Offered(int32_t inputs) const;
+    // The switches' inputs: the lines', or the next size offered.
+    int32_t SwitchInputs() const;
+    // The most satellite level the multiswitch lines bring.
+    float LinesLevel() const;
+    // The models of a floor's entries chosen for the floors they feed; false
+    // after a message.
+    bool ChooseModels(const TEntries& e);
+    bool AmplifierFloor(int32_t floor);
+    // The floors that take an amplifier group, by the first rule that
+    // applies; false after a message. A rule that does not apply gives
+    // nothing, one that does whether its floors went in.
+    bool PlaceAmplifierFloors();
+    std::optional<bool> BrandRule(const TCella* reference);
+    std::optional<bool> CascadeRule(const TCella* reference);
+    bool GroupsBelowTrouble();
+    bool OutOfBalance(const TEntries& e) const;
+    bool AboveGroupLevel(const TEntries& e, float groupTer);
+    bool ShortFromHead(const TEntries& e);
+    // The levels the staircase asks for at its head, recorded; false after a
+    // message.
+    bool TakeRequiredLevels();
+    // The recorded levels fed by what reaches the head, else the refusal
+    // with its figures.
+    bool Fed() const;
+    void Refuse();
+    void RefuseLevelsApart(bool ter);
+    void RefuseShort(bool ter);
+
+    TCreaAuto& engine;
+    const int32_t s;
+    const int32_t F, top;
+    const int32_t S;  // the multiswitch lines
+    const int32_t n;  // the switches' inputs
+    // What reaches the staircase's head: the head end's terrestrial level
+    // and the lines' satellite one.
+    const float VT, VS;
+    TEntries head{};  // the top floor's entries
+};
+
+TCreaAuto::TStaircaseSwitches::TStaircaseSwitches(TCreaAuto& engine, int32_t s)
+    : engine(engine),
+      s(s),
+      F(std::clamp(engine.Settings->Building->Staircases[s].FloorCount, 0, DesignFloorsMax)),
+      top(F - 1),
+      S(std::clamp(engine.LineCount[1], 0, AvailInputs - 3)),
+      n(SwitchInputs()),
+      VT(engine.HeadEndLevelTer),
+      VS(LinesLevel()) {}
+
+TCreaAuto::TStaircaseSwitches::TEntries TCreaAuto::TStaircaseSwitches::Entries(int32_t floor) const {
+    TEntries e{engine.RiserEntry(s, floor, 1, 0), engine.RiserEntry(s, floor, 1, 2)};
+    if (!e.second) e.second = e.first;
+    return e;
+}
+
+bool TCreaAuto::TStaircaseSwitches::Offered(int32_t inputs) const {
+    return inputs >= 0 && inputs < AvailInputs && engine.SwitchAvail[inputs][0];
+}
+
+int32_t TCreaAuto::TStaircaseSwitches::SwitchInputs() const {
+    if (Offered(S)) return S;
+    return !engine.TerOnMultiswitch && !Offered(S + 1) ? S + 2 : S + 1;
+}
+
+float TCreaAuto::TStaircaseSwitches::LinesLevel() const {
+    auto substation = [this](int32_t inputs) {
+        return inputs >= 0 && inputs < AvailInputs ? engine.SubstationLevelSat[inputs] : 0.0f;
+    };
+    return std::max({substation((S / 2) * 2 + 1), substation(engine.LineAmpInputs), engine.LnbLevelMax});
+}
+
+bool TCreaAuto::TStaircaseSwitches::ChooseModels(const TEntries& e) {
+    if (engine.ChooseRiserModels({{e.first, 0}, {e.second, 0}}, BandSlotSat)) return true;
+    engine.Report(InternalError(4));
+    return false;
+}
+
+bool TCreaAuto::TStaircaseSwitches::AmplifierFloor(int32_t floor) {
+    engine.LineAmplifierFloor[s][floor] = 1;
+    return engine.PlaceFloors(s, floor, 1);
+}
+
+bool TCreaAuto::TStaircaseSwitches::Choose() {
+    if (top < 0 || !engine.FloorGrid[s][top][1]) return true;
+    head = Entries(top);
+    if (!Offered(n)) {
+        engine.Report("Non sono stati selezionati switch adeguati per le scale.");
+        return false;
     }
     // A staircase whose amplifiers cannot serve the lines skips the rules
     // only: its levels are still taken and checked.
-    const bool rules = StaircaseGateOpen(S, n);
-    auto substation = [this](int32_t inputs) {
-        return inputs >= 0 && inputs < AvailInputs ? SubstationLevelSat[inputs] : 0.0f;
-    };
-    const float VT = HeadEndLevelTer;
-    const float VS = std::max({substation((S / 2) * 2 + 1), substation(LineAmpInputs), LnbLevelMax});
-    if (top < 0 || !FloorGrid[s][top][1]) return true;
-    TCella* A = RiserEntry(s, top, 1, 0);
-    TCella* B = RiserEntry(s, top, 1, 2);
-    if (!B) B = A;
-    if (!offered(n)) {
-        Report("Non sono stati selezionati switch adeguati per le scale.");
-        return false;
-    }
-    auto amplifierFloor = [&](int32_t f) {
-        LineAmplifierFloor[s][f] = 1;
-        return PlaceFloors(s, f, 1);
-    };
+    if (engine.StaircaseGateOpen(S, n) && !PlaceAmplifierFloors()) return false;
+    if (!TakeRequiredLevels()) return false;
+    if (Fed()) return true;
+    Refuse();
+    return false;
+}
 
-    if (rules) {
-        TCella* reference = nullptr;
-        for (TCella* cell = Components->head; cell && !reference; cell = cell->NextInList)
-            if (cell->TypeCode == CodeSwitch && cell->Inputs == n) reference = cell;
-        bool fired = false;
-        if (Settings->AmpSwcCustom && reference) {
-            std::vector<int32_t> floors;
-            fired = BrandAmplifierFloors(reference->Brand, reference->Series, F, floors);
-            for (int32_t f : floors)
-                if (!amplifierFloor(f)) return false;
-        }
-        if (!fired && TerOnMultiswitch && reference && reference->Brand == "Varne") {
-            if (!ChooseRiserModels({{A, 0}, {B, 0}}, BandSlotSat)) {
-                Report(InternalError(4));
-                return false;
-            }
-            if (Unbalanced(A, BandSlotTer, Settings->APMaxSbilSwcTer)) {
-                TGridData* block = FloorGrid[s][top][1].get();
-                for (int32_t r = 0; r < block->Rows; ++r)
-                    for (int32_t c = 0; c < block->Columns; ++c)
-                        if (TCella* cell = block->CellAt(c, r);
-                            cell && cell->TypeCode == CodeSwitch && cell->Column == c && cell->Row == r)
-                            cell->Positions[1] |= SecondPositionCascade;
-                fired = true;
-            }
-        }
-        if (!fired) {
-            // An amplifier group goes one floor below the first floor in trouble.
-            //
-            // The imbalance of a floor is that of the riser down to the last
-            // amplifier group below it: the group's gain is no imbalance of
-            // the floors it feeds from, which would otherwise each take a
-            // group of their own. Its levels are those of the whole riser.
-            //
-            // A group carries the terrestrial channels beside the satellite
-            // lines and gives the less the more channels it carries: the
-            // floors down to the last group that ask more than that at their
-            // head are in trouble too.
-            const float groupTer = FloorGroupLevelTer();
-            int32_t lastGroup = -1;
-            for (int32_t j = 1; j <= top; ++j) {
-                TCella* first = RiserEntry(s, j, 1, 0);
-                TCella* second = RiserEntry(s, j, 1, 2);
-                if (!second) second = first;
-                auto choose = [&] {
-                    if (ChooseRiserModels({{first, 0}, {second, 0}}, BandSlotSat)) return true;
-                    Report(InternalError(4));
-                    return false;
-                };
-                if (lastGroup >= 0) UnlinkFloorFromAbove(s, lastGroup, 1);
-                if (!choose()) return false;
-                bool trouble =
-                    (TerOnMultiswitch && Unbalanced(first, BandSlotTer, Settings->APMaxSbilSwcTer)) ||
-                    Unbalanced(second, BandSlotSat, Settings->APMaxSbilSwcSat);
-                if (TerOnMultiswitch && IsRealLevel(groupTer)) {
-                    FloorGrid[s][top][1]->RunRequiredLevelPass();
-                    if (groupTer < Required(first, BandSlotTer)) trouble = true;
-                }
-                if (lastGroup >= 0) {
-                    LinkFloorToAbove(s, lastGroup, 1);
-                    if (!choose()) return false;
-                }
-                FloorGrid[s][top][1]->RunRequiredLevelPass();
-                if (TerOnMultiswitch && VT < Required(first, BandSlotTer)) trouble = true;
-                if (VS < Required(second, BandSlotSat)) trouble = true;
-                if (trouble) lastGroup = j - 1;
-                if (trouble && !amplifierFloor(j - 1)) return false;
-            }
-        }
-    }
+bool TCreaAuto::TStaircaseSwitches::PlaceAmplifierFloors() {
+    const TCella* reference = nullptr;
+    for (const TCella* cell = engine.Components->head; cell && !reference; cell = cell->NextInList)
+        if (cell->TypeCode == CodeSwitch && cell->Inputs == n) reference = cell;
+    if (const std::optional<bool> placed = BrandRule(reference)) return *placed;
+    if (const std::optional<bool> placed = CascadeRule(reference)) return *placed;
+    return GroupsBelowTrouble();
+}
 
-    if (!ChooseRiserModels({{A, 0}, {B, 0}}, BandSlotSat)) {
-        Report(InternalError(4));
-        return false;
-    }
-    FloorGrid[s][top][1]->RunRequiredLevelPass();
-    // A terrestrial riser of its own keeps the level its sizing recorded.
-    if (TerOnMultiswitch) StaircaseRequiredLevel[s][0] = Required(A, BandSlotTer);
-    StaircaseRequiredLevel[s][1] = Required(B, BandSlotSat);
-    // A requirement without value cannot be fed either, as a margin without
-    // value is short in the riser sizing; an empty window (no level at the
-    // staircase head keeps every outlet below within its limits) says so.
-    auto unfed = [](float available, float required) {
-        return !IsRealLevel(required) || available < required;
-    };
-    if ((TerOnMultiswitch && unfed(VT, StaircaseRequiredLevel[s][0])) ||
-        unfed(VS, StaircaseRequiredLevel[s][1])) {
-        const bool apartTer = TerOnMultiswitch && StaircaseRequiredLevel[s][0] == LevelReqEmpty;
-        const bool apartSat = StaircaseRequiredLevel[s][1] == LevelReqEmpty;
-        if (apartTer || apartSat) {
-            // Two cables take no amplifier group between the floors; with
-            // four the groups bring the floors' levels together.
-            double gap = 0.0;
-            const AnsiString figures =
-                LevelsApartFigures(s, top, 1, apartTer ? A : B, apartTer ? BandSlotTer : BandSlotSat, &gap);
-            const AnsiString text =
-                LevelsTooFarApart + figures +
-                (Settings->SatelliteCables < 4 ? AnsiString(" Scegliere \"Multiswitch 4 cavi\".") : AnsiString());
-            if (figures.empty())
-                Report(text);
-            else
-                Report(text, figures.substr(1), gap);
-            return false;
+std::optional<bool> TCreaAuto::TStaircaseSwitches::BrandRule(const TCella* reference) {
+    if (!engine.Settings->AmpSwcCustom || !reference) return std::nullopt;
+    std::vector<int32_t> floors;
+    const bool applies = BrandAmplifierFloors(reference->Brand, reference->Series, F, floors);
+    for (int32_t f : floors)
+        if (!AmplifierFloor(f)) return false;
+    return applies ? std::optional<bool>(true) : std::nullopt;
+}
+
+std::optional<bool> TCreaAuto::TStaircaseSwitches::CascadeRule(const TCella* reference) {
+    if (!engine.TerOnMultiswitch || !reference || reference->Brand != "Varne") return std::nullopt;
+    if (!ChooseModels(head)) return false;
+    if (!Unbalanced(head.first, BandSlotTer, engine.Settings->APMaxSbilSwcTer)) return std::nullopt;
+    TGridData* block = engine.FloorGrid[s][top][1].get();
+    for (int32_t r = 0; r < block->Rows; ++r)
+        for (int32_t c = 0; c < block->Columns; ++c)
+            if (TCella* cell = block->CellAt(c, r);
+                cell && cell->TypeCode == CodeSwitch && cell->Column == c && cell->Row == r)
+                cell->Positions[1] |= SecondPositionCascade;
+    return true;
+}
+
+// An amplifier group goes one floor below the first floor in trouble.
+//
+// The imbalance of a floor is that of the riser down to the last amplifier
+// group below it: the group's gain is no imbalance of the floors it feeds
+// from, which would otherwise each take a group of their own. Its levels are
+// those of the whole riser.
+//
+// A group carries the terrestrial channels beside the satellite lines and
+// gives the less the more channels it carries: the floors down to the last
+// group that ask more than that at their head are in trouble too.
+bool TCreaAuto::TStaircaseSwitches::GroupsBelowTrouble() {
+    const float groupTer = engine.FloorGroupLevelTer();
+    int32_t lastGroup = -1;
+    for (int32_t j = 1; j <= top; ++j) {
+        const TEntries e = Entries(j);
+        // Down to the last group: the floor cut from the one above it.
+        if (lastGroup >= 0) engine.UnlinkFloorFromAbove(s, lastGroup, 1);
+        if (!ChooseModels(e)) return false;
+        const bool unbalanced = OutOfBalance(e);
+        const bool aboveGroup = AboveGroupLevel(e, groupTer);
+        // The whole riser.
+        if (lastGroup >= 0) {
+            engine.LinkFloorToAbove(s, lastGroup, 1);
+            if (!ChooseModels(e)) return false;
         }
-        const bool ter = TerOnMultiswitch && unfed(VT, StaircaseRequiredLevel[s][0]);
-        const float asked = StaircaseRequiredLevel[s][ter ? 0 : 1];
-        if (!IsRealLevel(asked)) {
-            Report(SignalTooHigh);
-            return false;
-        }
-        const AnsiString figures = PieceName(s, top, true) + " servono " + Dbuv(asked) +
-                                   (ter ? " (terrestre)" : " (satellite)") + ", " +
-                                   (ter ? "la centrale di testa ne porta" : "le linee multiswitch ne portano") +
-                                   " al più " + Dbuv(ter ? VT : VS) + ".";
-        Report(SignalTooHigh + (" " + figures), figures, double(asked) - double(ter ? VT : VS));
-        return false;
+        const bool shortFromHead = ShortFromHead(e);
+        if (!unbalanced && !aboveGroup && !shortFromHead) continue;
+        lastGroup = j - 1;
+        if (!AmplifierFloor(j - 1)) return false;
     }
     return true;
+}
+
+bool TCreaAuto::TStaircaseSwitches::OutOfBalance(const TEntries& e) const {
+    return (engine.TerOnMultiswitch && Unbalanced(e.first, BandSlotTer, engine.Settings->APMaxSbilSwcTer)) ||
+           Unbalanced(e.second, BandSlotSat, engine.Settings->APMaxSbilSwcSat);
+}
+
+bool TCreaAuto::TStaircaseSwitches::AboveGroupLevel(const TEntries& e, float groupTer) {
+    if (!engine.TerOnMultiswitch || !IsRealLevel(groupTer)) return false;
+    engine.FloorGrid[s][top][1]->RunRequiredLevelPass();
+    return groupTer < Required(e.first, BandSlotTer);
+}
+
+bool TCreaAuto::TStaircaseSwitches::ShortFromHead(const TEntries& e) {
+    engine.FloorGrid[s][top][1]->RunRequiredLevelPass();
+    return (engine.TerOnMultiswitch && VT < Required(e.first, BandSlotTer)) ||
+           VS < Required(e.second, BandSlotSat);
+}
+
+bool TCreaAuto::TStaircaseSwitches::TakeRequiredLevels() {
+    if (!ChooseModels(head)) return false;
+    engine.FloorGrid[s][top][1]->RunRequiredLevelPass();
+    // A terrestrial riser of its own keeps the level its sizing recorded.
+    if (engine.TerOnMultiswitch) engine.StaircaseRequiredLevel[s][0] = Required(head.first, BandSlotTer);
+    engine.StaircaseRequiredLevel[s][1] = Required(head.second, BandSlotSat);
+    return true;
+}
+
+bool TCreaAuto::TStaircaseSwitches::Fed() const {
+    const float* asked = engine.StaircaseRequiredLevel[s];
+    return !(engine.TerOnMultiswitch && Unfed(VT, asked[0])) && !Unfed(VS, asked[1]);
+}
+
+void TCreaAuto::TStaircaseSwitches::Refuse() {
+    const float* asked = engine.StaircaseRequiredLevel[s];
+    const bool apartTer = engine.TerOnMultiswitch && asked[0] == LevelReqEmpty;
+    if (apartTer || asked[1] == LevelReqEmpty)
+        RefuseLevelsApart(apartTer);
+    else
+        RefuseShort(engine.TerOnMultiswitch && Unfed(VT, asked[0]));
+}
+
+void TCreaAuto::TStaircaseSwitches::RefuseLevelsApart(bool ter) {
+    // Two cables take no amplifier group between the floors; with four the
+    // groups bring the floors' levels together.
+    double gap = 0.0;
+    const AnsiString figures = engine.LevelsApartFigures(s, top, 1, ter ? head.first : head.second,
+                                                         ter ? BandSlotTer : BandSlotSat, &gap);
+    const AnsiString advice = engine.Settings->SatelliteCables < 4
+                                  ? AnsiString(" Scegliere \"Multiswitch 4 cavi\".")
+                                  : AnsiString();
+    const AnsiString text = LevelsTooFarApart + figures + advice;
+    if (figures.empty())
+        engine.Report(text);
+    else
+        engine.Report(text, figures.substr(1), gap);
+}
+
+void TCreaAuto::TStaircaseSwitches::RefuseShort(bool ter) {
+    const float asked = engine.StaircaseRequiredLevel[s][ter ? 0 : 1];
+    if (!IsRealLevel(asked)) {
+        engine.Report(SignalTooHigh);
+        return;
+    }
+    const float available = ter ? VT : VS;
+    const AnsiString figures = PieceName(s, top, true) + " servono " + Dbuv(asked) +
+                               (ter ? " (terrestre)" : " (satellite)") + ", " +
+                               (ter ? "la centrale di testa ne porta" : "le linee multiswitch ne portano") +
+                               " al più " + Dbuv(available) + ".";
+    engine.Report(SignalTooHigh + (" " + figures), figures, double(asked) - double(available));
+}
+
+bool TCreaAuto::ChooseStaircaseSwitches(int32_t s) {
+    if (!MultiswitchStaircase) return true;
+    return TStaircaseSwitches(*this, s).Choose();
 }
