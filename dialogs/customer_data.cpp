@@ -8,15 +8,25 @@
 namespace {
 
 constexpr int FormWidth = 616;
-constexpr int FormHeight = 473;
-constexpr int ButtonsTop = 416;
 constexpr int RowStep = 21;
 constexpr int GroupPadding = 16 + 4;
-constexpr int WorkGroupHeight = 97;
 constexpr int GroupWidth = FormWidth - 24;
-
-// Header texts whose controls the form never shows.
-constexpr int HiddenTexts[] = {20, 21, 23, 24, 25};
+// The work group: two rows of fields, then the two memos one under the other.
+constexpr int WorkGroupTop = 310;
+constexpr int WorkLabelWidth = 136;
+constexpr int WorkRightLabel = 356;
+constexpr int WorkRightLabelWidth = 80;
+constexpr int WorkLeftWidth = WorkRightLabel - 12 - (8 + WorkLabelWidth);
+constexpr int WorkRightWidth = GroupWidth - 8 - (WorkRightLabel + WorkRightLabelWidth);
+constexpr int MemoWidth = GroupWidth - 8 - (8 + WorkLabelWidth);
+constexpr int DescriptionTop = 16 + 2 * RowStep + 2;
+constexpr int DescriptionHeight = 64;
+constexpr int NotesTop = DescriptionTop + DescriptionHeight + 6;
+constexpr int NotesHeight = 42;
+constexpr int WorkGroupHeight = NotesTop + NotesHeight + 8;
+constexpr int ButtonsTop = WorkGroupTop + WorkGroupHeight + 9;
+// The window's frame and caption besides the client area.
+constexpr int FormHeight = ButtonsTop + 25 + 32;
 
 }  // namespace
 
@@ -26,7 +36,6 @@ TDatiCommittente::TDatiCommittente(TComponent* owner) : TForm(owner) {
     Position = poMainFormCenter;
     Width = FormWidth;
     Height = FormHeight;
-    OnShow = Handler(this, &TDatiCommittente::FormShow);
 
     // One labelled control: the label at left, the control after it.
     auto put = [this](TGroupBox* group, int index, TWinControl* control, const char* label, int left,
@@ -75,26 +84,31 @@ TDatiCommittente::TDatiCommittente(TComponent* owner) : TForm(owner) {
     put(GProprietario, 18, edit(EPTel), "Telefono:", 248, 60, 2, 110, 20);
     put(GProprietario, 19, edit(EPFax), "Fax:", 422, 30, 2, 124, 20);
 
-    // The hidden controls sit below the memo; the form hides them when shown.
-    GLavoro = MakeControl<TGroupBox>(this, this, 8, 310, GroupWidth, WorkGroupHeight + 120);
+    // Every text a print reads is typed here: the declarant and the kind of
+    // work and of building go into the declaration of conformity, the
+    // designer and the notes onto the cover.
+    GLavoro = MakeControl<TGroupBox>(this, this, 8, WorkGroupTop, GroupWidth, WorkGroupHeight);
     GLavoro->Caption = "Descrizione del lavoro ";
-    ELDescrizione = new TMemo(this);
-    ELDescrizione->ScrollBars = ssVertical;
-    put(GLavoro, 22, ELDescrizione, "Descrizione schematica:", 8, 136, 5, 440, 512);
-    ELDescrizione->Height = 64;
-    LDescrizione = labels_[22];
-    put(GLavoro, 20, edit(ELEsecutore), "Dichiarante:", 8, 96, 0, 200, 30);
-    put(GLavoro, 21, edit(ELProgettista), "Progettista:", 304, 84, 0, 196, 30);
+    put(GLavoro, 20, edit(ELEsecutore), "Dichiarante:", 8, WorkLabelWidth, 0, WorkLeftWidth, 30);
+    put(GLavoro, 21, edit(ELProgettista), "Progettista:", WorkRightLabel, WorkRightLabelWidth, 0,
+        WorkRightWidth, 30);
     ELInteso = new TComboBox(this);
     for (const char* item : {"nuovo impianto", "trasformazione", "ampliamento", "manutenzione straordinaria"})
         ELInteso->Items->Add(item);
-    put(GLavoro, 23, ELInteso, "Lavoro inteso come:", 8, 120, 1, 176, 30);
+    put(GLavoro, 23, ELInteso, "Lavoro inteso come:", 8, WorkLabelWidth, 1, WorkLeftWidth, 30);
     ELUso = new TComboBox(this);
     for (const char* item : {"industriale", "civile", "commercio"}) ELUso->Items->Add(item);
-    put(GLavoro, 24, ELUso, "Uso edificio:", 304, 84, 1, 196, 30);
-    ELNote = new TMemo(this);
-    put(GLavoro, 25, ELNote, "Note:", 8, 96, 2, 480, 512);
-    ELNote->Height = 42;
+    put(GLavoro, 24, ELUso, "Uso edificio:", WorkRightLabel, WorkRightLabelWidth, 1, WorkRightWidth, 30);
+    // The memos stand below the rows, each as high as a few lines.
+    auto memo = [&](TMemo*& field, int index, const char* label, int top, int height) {
+        field = new TMemo(this);
+        field->ScrollBars = ssVertical;
+        put(GLavoro, index, field, label, 8, WorkLabelWidth, 0, MemoWidth, 512);
+        field->SetBounds(8 + WorkLabelWidth, top, MemoWidth, height);
+        labels_[index]->Top = top + 2;
+    };
+    memo(ELDescrizione, 22, "Descrizione schematica:", DescriptionTop, DescriptionHeight);
+    memo(ELNote, 25, "Note:", NotesTop, NotesHeight);
 
     BOk = MakeControl<TButton>(this, this, FormWidth / 2 - 88, ButtonsTop, 75, 25);
     BOk->Caption = "Ok";
@@ -104,19 +118,6 @@ TDatiCommittente::TDatiCommittente(TComponent* owner) : TForm(owner) {
     BAnnulla->Caption = "Annulla";
     BAnnulla->Cancel = true;
     BAnnulla->OnClick = Handler(this, &TDatiCommittente::BAnnullaClick);
-}
-
-void TDatiCommittente::FormShow(TObject*) {
-    for (int index : HiddenTexts) {
-        controls_[index]->Visible = false;
-        labels_[index]->Visible = false;
-    }
-    LDescrizione->Top = 24 + 2;
-    ELDescrizione->Top = 24;
-    GLavoro->Height = WorkGroupHeight;
-    BOk->Top = ButtonsTop;
-    BAnnulla->Top = ButtonsTop;
-    Height = FormHeight;
 }
 
 void TDatiCommittente::BOkClick(TObject*) { ModalResult = mrOk; }

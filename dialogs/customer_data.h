@@ -1,8 +1,8 @@
 #pragma once
 // TDatiCommittente: the project's texts about the customer, the building's
 // location, its owner and the work. The menu command fills the form from the
-// project's header texts and reads them back on "Ok"; the texts of the
-// controls the form keeps hidden pass through unchanged.
+// project's header texts and reads them back on "Ok". Every text the cover
+// and the declaration of conformity print has its field here.
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
 
@@ -14,7 +14,6 @@ class TDatiCommittente : public TForm {
 public:
     explicit TDatiCommittente(TComponent* owner = nullptr);
 
-    void FormShow(TObject* Sender);
     void BOkClick(TObject* Sender);
     void BAnnullaClick(TObject* Sender);
 
@@ -40,7 +39,6 @@ public:
     TMemo* ELDescrizione;
     TComboBox *ELInteso, *ELUso;
     TMemo* ELNote;
-    TLabel* LDescrizione;
     TButton* BOk;
     TButton* BAnnulla;
 

@@ -5,6 +5,7 @@
 #include "core/options.h"
 #include "document/project.h"
 #include "platform/printers.h"
+#include "platform/sysutils.h"
 #include "platform/utf8.h"
 #include "printing/documents.h"
 #include "printing/paragraph.h"
@@ -37,6 +38,9 @@ constexpr int32_t Width = Right - Left;
 constexpr int32_t Top = 42;
 constexpr int32_t Bottom = 720;
 constexpr int32_t Step = 14;
+// What stands for a field left empty: a line to write it on by hand, so that
+// the signed page never reads "Il sottoscritto , titolare".
+constexpr const char* FillByHand = "____________________";
 
 const char* const NormNames[DeclarationNormCount] = {"12.43", "100.6", "100.7",  "81.1",
                                                      "81.3",  "81.4",  "81.10-2"};
@@ -62,6 +66,9 @@ int32_t TStampa::PrintDeclaration(const TDeclarationChoices& choices, int32_t pa
     const TLetterhead i = Letterhead ? Letterhead() : TLetterhead{};
     const AnsiString* t = Project ? Project->HeaderTexts : nullptr;
     auto field = [&](int index) { return t ? t[index] : AnsiString(); };
+    // The texts the sentence always carries: a line where they are empty.
+    auto written = [](const AnsiString& text) { return Trim(text).empty() ? AnsiString(FillByHand) : text; };
+    auto entry = [&](int index) { return written(field(index)); };
 
     const int32_t step = P(Step);
     int32_t y = P(Top);
@@ -93,16 +100,17 @@ int32_t TStampa::PrintDeclaration(const TDeclarationChoices& choices, int32_t pa
     SetFont(11);
     y = P(Top + 48);
 
-    AnsiString text =
-        "Il sottoscritto " + field(hDeclarant) + ", titolare e responsabile tecnico dell'impresa " + i.Firm +
-        " operante nel settore impianti d'antenna con sede in " + i.Street + " c.a.p. " + i.Postcode;
+    AnsiString text = "Il sottoscritto " + entry(hDeclarant) +
+                      ", titolare e responsabile tecnico dell'impresa " + written(i.Firm) +
+                      " operante nel settore impianti d'antenna con sede in " + written(i.Street) +
+                      " c.a.p. " + written(i.Postcode);
     if (!i.Locality.empty()) text += " loc. " + i.Locality;
-    text += " comune " + i.Municipality + " prov. " + i.Province + " tel. " + i.Telephone + " partita IVA " +
-            i.VatNumber + ", ";
+    text += " comune " + written(i.Municipality) + " prov. " + written(i.Province) + " tel. " +
+            written(i.Telephone) + " partita IVA " + written(i.VatNumber) + ", ";
     text += "iscritta nel Registro delle Ditte (D.P.R. 07.12.1995 n. 581) della C.C.I.A.A. di " +
-            i.ChamberProvince + " n. " + i.ChamberNumber + ", ";
+            written(i.ChamberProvince) + " n. " + written(i.ChamberNumber) + ", ";
     text += "iscritta all'Albo Provinciale delle Imprese Artigiane (legge 8.8.1985, n. 443) di " +
-            i.CraftProvince + " n. " + i.CraftNumber + ", ";
+            written(i.CraftProvince) + " n. " + written(i.CraftNumber) + ", ";
     // A description that opens with the word "impianto" continues the sentence.
     const AnsiString description = field(hDescription);
     const AnsiString word = utf8::Mid(description, 0, 8);
@@ -110,16 +118,16 @@ int32_t TStampa::PrintDeclaration(const TDeclarationChoices& choices, int32_t pa
     if (word == "impianto" || word == "Impianto")
         text += " " + utf8::Mid(description, 9, utf8::Length(description));
     else
-        text += ": " + description;
-    text += ", inteso come " + field(hMeantAs) + ", commissionato da " + field(hCustomerName) +
-            ", installato nei locali siti nel comune di " + field(hMunicipality) + " c.a.p. " +
-            field(hPostcode) + " prov. " + field(hProvince) + " " + field(hAddress);
+        text += ": " + written(description);
+    text += ", inteso come " + entry(hMeantAs) + ", commissionato da " + entry(hCustomerName) +
+            ", installato nei locali siti nel comune di " + entry(hMunicipality) + " c.a.p. " +
+            entry(hPostcode) + " prov. " + entry(hProvince) + " " + entry(hAddress);
     const std::pair<int, const char*> parts[] = {
         {hNumber, " n. "}, {hStaircase, ", scala "}, {hFloor, ", piano "}, {hFlat, ", interno "}};
     for (const auto& [index, prefix] : parts)
         if (!field(index).empty()) text += prefix + field(index);
-    text += ", di proprietà di " + field(hOwnerName) + ", " + field(hOwnerAddress) + ", " +
-            field(hOwnerTown) + ", in edificio adibito ad uso " + field(hUse) + ",";
+    text += ", di proprietà di " + entry(hOwnerName) + ", " + entry(hOwnerAddress) + ", " +
+            entry(hOwnerTown) + ", in edificio adibito ad uso " + entry(hUse) + ",";
     paragraph(text);
 
     y += step;

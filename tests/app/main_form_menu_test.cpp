@@ -10,8 +10,8 @@
 #include "app/program.h"
 #include "autodesign/wizard.h"
 #include "cells/cables.h"
-#include "cells/sources.h"
 #include "cells/outlets.h"
+#include "cells/sources.h"
 #include "cells/taps.h"
 #include "cells/terminations.h"
 #include "core/globals.h"
@@ -356,13 +356,10 @@ TEST(CustomerData, TheFormShowsAndReturnsTheProjectTexts) {
         EXPECT_EQ(d.GLocazione->Caption.Get(), "Locazione dell'edificio ");
         EXPECT_EQ(d.GProprietario->Caption.Get(), "Dati sul proprietario dell'edificio ");
         EXPECT_EQ(d.GLavoro->Caption.Get(), "Descrizione del lavoro ");
-        EXPECT_EQ(d.Height.Get(), 473);
-        EXPECT_EQ(d.BOk->Top.Get(), 416);
-        EXPECT_EQ(d.GLavoro->Height.Get(), 97);
-        EXPECT_EQ(d.ELDescrizione->Top.Get(), 24);
-        for (TControl* hidden :
-             std::initializer_list<TControl*>{d.ELEsecutore, d.ELProgettista, d.ELInteso, d.ELUso, d.ELNote})
-            EXPECT_FALSE(hidden->Visible);
+        // Every text a print reads has its field shown.
+        for (int i = 0; i < CustomerTextCount; ++i) EXPECT_TRUE(d.Control(i)->Visible) << i;
+        EXPECT_EQ(d.ELEsecutore->Text.Get(), "T21");
+        EXPECT_EQ(d.ELNote->Text.Get(), "T26");
         EXPECT_EQ(d.Nome->Text.Get(), "T1");
         EXPECT_EQ(d.ELPiano->Text.Get(), "12345678901");
         EXPECT_EQ(d.ELDescrizione->Text.Get(), "T23");

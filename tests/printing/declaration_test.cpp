@@ -122,7 +122,7 @@ TEST_F(DeclarationTest, TheWorkDescriptionContinuesTheSentence) {
         {"Impianto TV centralizzato", "esecutrice dell'impianto TV centralizzato, inteso come"},
         {"impianto TV centralizzato", "esecutrice dell'impianto TV centralizzato, inteso come"},
         {"Antenna condominiale", "esecutrice dell'impianto: Antenna condominiale, inteso come"},
-        {"", "esecutrice dell'impianto: , inteso come"},
+        {"", "esecutrice dell'impianto: ____________________, inteso come"},
         {"Impianto", "esecutrice dell'impianto , inteso come"},
         {"ImpiantoX", "esecutrice dell'impianto , inteso come"},
         {"Impianto è nuovo", "esecutrice dell'impianto è nuovo, inteso come"},
@@ -188,6 +188,31 @@ TEST_F(DeclarationTest, NormsAttachmentsAndLocality) {
         choices = saved;
         installer = savedInstaller;
     }
+}
+
+// A text the sentence always carries, left empty (or blank), leaves a line
+// to write it on by hand, never a gap between two commas; the texts the
+// sentence carries only when filled stay out.
+TEST_F(DeclarationTest, EmptyFieldsLeaveALineToWriteOn) {
+    const AnsiString line = "____________________";
+    for (int index : {0, 7, 13, 15, 16, 17, 20, 23, 24}) project.HeaderTexts[index] = "";
+    project.HeaderTexts[12] = "   ";
+    installer = TLetterhead{};
+    const AnsiString text = Declaration();
+    const AnsiString sentence =
+        text.substr(text.find("Il sottoscritto"), text.find("DICHIARA ") - text.find("Il sottoscritto"));
+    const AnsiString expected =
+        "Il sottoscritto " + line + ", titolare e responsabile tecnico dell'impresa " + line +
+        " operante nel settore impianti d'antenna con sede in " + line + " c.a.p. " + line + " comune " +
+        line + " prov. " + line + " tel. " + line + " partita IVA " + line +
+        ", iscritta nel Registro delle Ditte (D.P.R. 07.12.1995 n. 581) della C.C.I.A.A. di " + line +
+        " n. " + line +
+        ", iscritta all'Albo Provinciale delle Imprese Artigiane (legge 8.8.1985, n. 443) di " + line +
+        " n. " + line + ", esecutrice dell'impianto TV centralizzato, inteso come " + line +
+        ", commissionato da " + line + ", installato nei locali siti nel comune di " + line + " c.a.p. " +
+        line + " prov. TO " + line + ", di proprietà di " + line + ", " + line + ", " + line +
+        ", in edificio adibito ad uso " + line + ", ";
+    EXPECT_EQ(sentence, expected);
 }
 
 TEST_F(DeclarationTest, HeadingsAndSignatureAtTheirPoints) {
