@@ -634,8 +634,13 @@ void TAntenne::FindClick(TObject* Sender) {
 void TAntenne::NetworkReportClick(TObject*) { SelectPage(PageCalcoliRete); }
 
 void TAntenne::Cancellacalcoli1Click(TObject*) {
-    // The required levels are worked out again when their page is next shown.
-    if (CurrentProject && CurrentProject->NetworkGrid) CurrentProject->NetworkGrid->RequiredOutOfDate = true;
+    // The pages emptied here are worked out again when their tab is next
+    // clicked: left blank, they would read as a calculation that found nothing.
+    if (TProgetto* project = CurrentProject) {
+        project->NetworkGrid->RequiredOutOfDate = true;
+        for (TGridData* grid : {project->NetworkGrid, project->HeadEndGrid})
+            grid->RequiredChannelsOutOfDate = true;
+    }
     ReteRichiestiReport.Report->Lines->Clear();
     CanaliRichiestiReport.Report->Lines->Clear();
     CanaliRichiestiReport.Messages->Items->Clear();
