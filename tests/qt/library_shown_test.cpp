@@ -647,13 +647,13 @@ TEST(QtLibraryShownAsItStands, ManagerFormOkKeepsRows) {
             EXPECT_EQ(Rows(m), c.rows);
             if (std::string(c.marker).empty()) EXPECT_EQ(Rows(m), OnDisk(w.path, "Prese"));
             EXPECT_EQ(m.Categoria->Text.Get(), "Prese");
-            EXPECT_EQ(m.Grid->Cells[4][m.Grid->Row], c.cursor);
-            EXPECT_EQ(m.Grid->Cells[0][m.Grid->Row], c.marker);
+            EXPECT_EQ(std::string(m.Grid->Cells[4][m.Grid->Row]), c.cursor);
+            EXPECT_EQ(std::string(m.Grid->Cells[0][m.Grid->Row]), c.marker);
             // Another row clicked: MIA-1's.
             const int other = RowOf(m.Grid, "MIA-1");
             ASSERT_GT(other, 0);
             qttest::ClickCell(m.Grid, 6, other);
-            EXPECT_EQ(m.Grid->Cells[4][m.Grid->Row], "MIA-1");
+            EXPECT_EQ(std::string(m.Grid->Cells[4][m.Grid->Row]), "MIA-1");
             EXPECT_EQ(w.boxes.Texts, Codes{});
             EXPECT_EQ(Rows(m), OnDisk(w.path, "Prese"));
         });
