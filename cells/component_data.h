@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "core/cell_codes.h"
 #include "core/channel_list.h"
@@ -247,6 +249,17 @@ public:
     void AddEntryClick(TObject* sender);
     void UpdateEntryClick(TObject* sender);
     void DeleteEntryClick(TObject* sender);
+    // What the "Libreria" group did since the form was shown, each article
+    // by its library and code: the article the form shows since one was
+    // loaded or written there (none: the component the form was opened on),
+    // and every article written or deleted. Whoever opened the form on a
+    // library's own article reads them once the form is closed.
+    struct TLibraryArticle {
+        TLibreria* library = nullptr;
+        AnsiString code;
+    };
+    std::optional<TLibraryArticle> ShownArticle;
+    std::vector<TLibraryArticle> WrittenArticles;
     // Says below the "Libreria" group why the chosen library offers no
     // article for the edited component: none of its type, or none with its
     // inputs and outputs (and those it has); hidden when one fits.

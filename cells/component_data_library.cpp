@@ -62,33 +62,6 @@ struct TPortCounts {
 // The port counts named in a note at most; the rest are "altri".
 constexpr size_t NotedKinds = 3;
 
-// Opens a library for one piece of work and puts it back as it was: a
-// library open for reading is reopened for writing when asked.
-class TLibraryUse {
-public:
-    TLibraryUse(TLibreria* library, bool forWriting) : library_(library) {
-        if (!library_) return;
-        wasOpen_ = library_->IsOpen();
-        if (forWriting && wasOpen_) library_->Close();
-        open_ = library_->Open(forWriting);
-        reopen_ = forWriting && wasOpen_;
-    }
-    ~TLibraryUse() {
-        if (!library_) return;
-        if (!wasOpen_ || reopen_) library_->Close();
-        if (reopen_) library_->Open(false);
-    }
-    TLibraryUse(const TLibraryUse&) = delete;
-    TLibraryUse& operator=(const TLibraryUse&) = delete;
-    bool Open() const { return library_ && open_; }
-
-private:
-    TLibreria* library_;
-    bool wasOpen_ = false;
-    bool open_ = false;
-    bool reopen_ = false;
-};
-
 }  // namespace
 
 void TDatiComponenti::WireLibraryHandlers() {
@@ -169,6 +142,8 @@ void TDatiComponenti::ResetLibraryCodes() {
     ComboVoce->Text = "";
     Updating = updating;
     ButtonElimina->Enabled = false;
+    ShownArticle.reset();
+    WrittenArticles.clear();
 }
 
 void TDatiComponenti::LibraryCodeEnter(TObject*) {
@@ -265,6 +240,7 @@ void TDatiComponenti::LibraryCodeChange(TObject*) {
     }
     Updating = updating;
     ButtonElimina->Enabled = true;
+    ShownArticle = TLibraryArticle{library, ComboVoce->Text};
 }
 
 bool TDatiComponenti::WriteEntry(bool adding) {
@@ -282,6 +258,7 @@ bool TDatiComponenti::WriteEntry(bool adding) {
     }
     if (!EditedCell) return false;
     TLibraryUse use(library, true);
+    // A library that cannot be opened for writing has said why.
     if (!use.Open()) return false;
     if (adding && library->FindEntry(code)) {
         Tell(CodeExistsText);
@@ -291,6 +268,8 @@ bool TDatiComponenti::WriteEntry(bool adding) {
     ReadFormInto(*EditedCell);
     EditedCell->Code = code;
     if (!WriteLibraryCell(*library, *EditedCell)) return false;
+    ShownArticle = TLibraryArticle{library, code};
+    WrittenArticles.push_back(*ShownArticle);
     const bool updating = Updating;
     Updating = true;
     if (ComboVoce->Items->IndexOf(code) < 0) ComboVoce->Items->Add(code);
@@ -332,6 +311,7 @@ void TDatiComponenti::DeleteEntryClick(TObject*) {
     }
     if (!present) Tell("L'articolo " + code + " non è presente nella libreria " + name + ".");
     if (!deleted) return;
+    WrittenArticles.push_back(TLibraryArticle{library, code});
     Inform("L'articolo " + code + " è stato eliminato dalla libreria " + name + ".");
     const bool updating = Updating;
     Updating = true;

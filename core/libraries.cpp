@@ -154,8 +154,10 @@ bool TLibreria::OpenFile(bool forWriting) {
         } catch (const EStreamError& e) {
             // Only a lock held by another program passes with time; a missing
             // folder, a read-only disk or a refused permission is said at once.
-            // A library whose file is missing is passed over without a message.
-            if (e.ErrorCode == ENOENT) return false;
+            // A library whose file is missing is passed over without a message
+            // by those that read it; one about to be written says it, since
+            // what was to be written is not.
+            if (e.ErrorCode == ENOENT && !forWriting) return false;
             if (e.ErrorCode != EWOULDBLOCK && e.ErrorCode != EAGAIN && e.ErrorCode != EINTR) {
                 ShowLibraryMessage("Impossibile aprire la libreria " + fileName +
                                    ". Causa: " + SystemErrorText(e.ErrorCode) + ".");
@@ -183,17 +185,21 @@ bool TLibreria::OpenStream(std::unique_ptr<TStream> stream) {
 }
 
 bool TLibreria::CheckHeader() {
+    const AnsiString notValid =
+        "Il file " + fileName + " non è una libreria valida per questa versione di Ordivex Varne.";
+    // A file passed over by those that read it; one about to be written says why not.
+    const bool writing = forWriting_ && fromFile_;
     char head[CountOffset];
     file->SetPosition(0);
     const int got = file->Read(head, CountOffset);
     if (got < CountOffset || static_cast<uint8_t>(head[TagSize]) != HeaderMark) {
+        if (writing) ShowLibraryMessage(notValid);
         file.reset();
         return false;
     }
     version = LibraryVersionOfTag(std::string(head, TagSize));
     if (version == 0) {
-        ShowLibraryMessage("Il file " + fileName +
-                           " non è una libreria valida per questa versione di Ordivex Varne.");
+        ShowLibraryMessage(notValid);
         file.reset();
         return false;
     }
@@ -204,6 +210,7 @@ bool TLibreria::CheckHeader() {
         return false;
     }
     if (version < LibraryVersion) {
+        if (writing) ShowLibraryMessage(notValid);
         file.reset();
         return false;
     }
@@ -572,6 +579,20 @@ bool TLibreria::CreateFile(const AnsiString& fileName, bool overwrite) {
     named.fileName = fileName;
     named.ReportWriteFailure(error);
     return false;
+}
+
+TLibraryUse::TLibraryUse(TLibreria* library, bool forWriting) : library_(library) {
+    if (!library_) return;
+    wasOpen_ = library_->IsOpen();
+    reopen_ = forWriting && wasOpen_ && !library_->IsWritable();
+    if (reopen_) library_->Close();
+    open_ = library_->Open(forWriting);
+}
+
+TLibraryUse::~TLibraryUse() {
+    if (!library_) return;
+    if (!wasOpen_ || reopen_) library_->Close();
+    if (reopen_) library_->Open(false);
 }
 
 // ---------------------------------------------------------------- TLibrerie

@@ -207,6 +207,27 @@ private:
     int64_t iterPos_ = 0;
 };
 
+// A library opened for one piece of work and put back as it was afterwards:
+// one open for reading is reopened for writing when the work writes, and
+// open for reading again at the end. Whatever writes a library opens it
+// this way, so one that cannot be opened for writing (its file gone,
+// locked, refused, not a library) has said so, naming its file, before the
+// work reports anything as done.
+class TLibraryUse {
+public:
+    TLibraryUse(TLibreria* library, bool forWriting);
+    ~TLibraryUse();
+    TLibraryUse(const TLibraryUse&) = delete;
+    TLibraryUse& operator=(const TLibraryUse&) = delete;
+    bool Open() const { return library_ && open_; }
+
+private:
+    TLibreria* library_;
+    bool wasOpen_ = false;
+    bool open_ = false;
+    bool reopen_ = false;
+};
+
 // The library store's changes: every library file written or made, and
 // every library registered or taken out, counts one. A window that lists
 // articles keeps the count it listed them at and lists them anew once the

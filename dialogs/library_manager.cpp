@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -354,11 +355,13 @@ bool TGestioneLibrerie::ValidateRow() {
     return RowRefusal().empty();
 }
 
-AnsiString TGestioneLibrerie::RowRefusal() {
+AnsiString TGestioneLibrerie::RowRefusal() { return CodeRefusal(Grid->Cells[ColCode][CurrentRow]); }
+
+AnsiString TGestioneLibrerie::CodeRefusal(const AnsiString& typed) {
     if (!CurrentEntry) return AnsiString();
     // The code as the file will hold it: a longer one is cut there, and the
     // cut code is the key that may be another article's.
-    const AnsiString code = chunked::AsStored(Grid->Cells[ColCode][CurrentRow], CodeSize);
+    const AnsiString code = chunked::AsStored(typed, CodeSize);
     if (code.empty()) return CodeMissingText;
     // Every loaded entry counts, the ones the filters hide too: two entries
     // with one code would overwrite each other in the file.
@@ -458,11 +461,15 @@ TGestioneLibrerie::TRowWrite TGestioneLibrerie::WriteRow() {
     if (!library) return TRowWrite::Failed;
 
     // The article as the file holds it now: the library may have been
-    // written since it was listed (from a component's form).
-    const bool wasOpen = library->IsOpen();
-    if (!wasOpen && !library->Open(false)) return TRowWrite::Failed;
-    std::unique_ptr<TCella> onFile = ReadLibraryCell(*library, listed.Code);
-    if (!wasOpen) library->Close();
+    // written since it was listed (from a component's form). It is read as
+    // it will be written, so that a library that cannot be written says so
+    // before anything is asked.
+    std::unique_ptr<TCella> onFile;
+    {
+        TLibraryUse use(library, true);
+        if (!use.Open()) return TRowWrite::Failed;
+        onFile = ReadLibraryCell(*library, listed.Code);
+    }
     const AnsiString name = Libreria->Text;
 
     // The fields the person changed on the row: only these are written.
@@ -532,13 +539,12 @@ TGestioneLibrerie::TRowWrite TGestioneLibrerie::WriteRow() {
 
     const bool fresh = !Stale();
     bool done = false;
-    if (library->IsOpen() || library->Open(true)) {
+    if (TLibraryUse use(library, true); use.Open()) {
         MarkModuleKind(*written);
         // The article goes in under its new code first; the old code goes
         // only once that write has succeeded, so a failure loses nothing.
         done = WriteLibraryCell(*library, *written);
         if (done && onFile && written->Code != listed.Code) library->DeleteEntry(listed.Code);
-        if (!wasOpen) library->Close();
     }
     if (!done) return TRowWrite::Failed;
     // The listing knows its own write: only changes made elsewhere make it stale.
@@ -839,35 +845,110 @@ void TGestioneLibrerie::GridKeyPress(TObject*, char& Key) {
     ShowCurrencyList(CurrentRow);
 }
 
+namespace {
+
+// Whether the library holds the article, under its code, with every field as given.
+bool OnFileAsShown(TCella& article, TLibreria* library) {
+    if (!library) return false;
+    std::unique_ptr<TCella> onFile;
+    {
+        TLibraryUse use(library, false);
+        if (use.Open()) onFile = ReadLibraryCell(*library, article.Code);
+    }
+    if (!onFile) return false;
+    for (int f = 1; f <= 6; ++f)
+        if (FieldOf(article, f) != FieldOf(*onFile, f)) return false;
+    return FieldOf(article, ColPrice) == FieldOf(*onFile, ColPrice) &&
+           TechnicalRecord(article) == TechnicalRecord(*onFile);
+}
+
+}  // namespace
+
 void TGestioneLibrerie::GridDblClick(TObject*) {
     if (!CurrentEntry) return;
+    TLibreria* library = Librerie ? Librerie->Find(Libreria->Text) : nullptr;
     const bool existed = EditClone != nullptr;
     if (!existed) EditClone = CurrentEntry->Clone();
     if (!EditClone) return;
     RowToEntry(EditClone.get(), CurrentRow);
+    // What the row held before the form: a form that lays nothing on the
+    // row leaves it so.
+    std::unique_ptr<TCella> before = existed ? EditClone->Clone() : nullptr;
+    // The row's own article: the one listed, or the same under the code
+    // typed on the row.
+    const AnsiString listedCode = CurrentEntry->Code, rowCode = EditClone->Code;
+    const auto rowsOwn = [&](const TDatiComponenti::TLibraryArticle& a) {
+        return a.library == library && (a.code == listedCode || a.code == rowCode);
+    };
     // An old-style cable entry is edited as the first cable of its square.
     if (auto* cable = dynamic_cast<TCavo*>(EditClone.get())) {
         cable->HasFirst = 1;
         if (cable->TypeCode == CodeBridge) cable->HasSecond = 1;
     }
-    // The entry belongs to no network: the dialog skips the network checks.
-    EditClone->Described = 1;
-    EditClone->Owner = nullptr;
-    const bool accepted = EditClone->OpenDataDialog();
+    // The form's "Libreria" group may load another article into it, and
+    // may write or delete articles, the row's own among them: the manager
+    // learns from the form what it did.
+    TDatiComponenti* form = ComponentDataForm();
+    bool accepted = false, shownOwn = true, written = false;
+    std::optional<TDatiComponenti::TLibraryArticle> shown;
+    AnsiString refusal;
+    do {
+        // "Ok" with the code of another article: the form comes back with
+        // what the person gave it, to be put right or left with "Annulla".
+        if (!refusal.empty()) Tell(refusal);
+        // The entry belongs to no network: the dialog skips the network checks.
+        EditClone->Described = 1;
+        EditClone->Owner = nullptr;
+        if (form) {
+            form->ShownArticle.reset();
+            form->WrittenArticles.clear();
+        }
+        accepted = EditClone->OpenDataDialog();
+        if (form) {
+            for (const TDatiComponenti::TLibraryArticle& a : form->WrittenArticles)
+                written = written || rowsOwn(a);
+            if (form->ShownArticle) shown = form->ShownArticle;
+            shownOwn = !form->ShownArticle || rowsOwn(*form->ShownArticle);
+        }
+        refusal = accepted && shownOwn && !written ? CodeRefusal(EditClone->Code) : AnsiString();
+    } while (!refusal.empty());
     static_cast<TLibraryGrid*>(Grid)->PressSpent = true;
-    if (accepted || existed) {
+
+    // "Ok" lays the form's data on the row only while they are the row's
+    // own article, not yet written: one written from the form (the row's
+    // changes with it, since the form opened on them) or another article
+    // shown there is listed as the file holds it.
+    const bool lays = accepted && shownOwn && !written;
+    AnsiString untaken;  // why the form's data, not on file, are not on the row either
+    if (accepted && !lays && !OnFileAsShown(*EditClone, shownOwn || !shown ? library : shown->library)) {
+        if (!shownOwn && shown)
+            untaken =
+                "la finestra mostrava l'articolo " + shown->code +
+                (shown->library == library ? AnsiString() : " della libreria " + shown->library->Name());
+        else if (CodeOnFile(listedCode))
+            untaken = "la finestra stessa aveva già scritto l'articolo nella libreria";
+        else
+            untaken = "la finestra stessa ha eliminato l'articolo dalla libreria";
+    }
+    if (lays) {
         EntryToRow(EditClone.get(), CurrentRow);
         {
             TUpdatingByte updating(Updating);
             Grid->Cells[0][CurrentRow] = "*";
         }
         RowModified = 1;
-    } else {
+    } else if (written) {
         EditClone.reset();
+        RowModified = 0;
+    } else {
+        EditClone = std::move(before);
     }
-    // The form's "Aggiungi", "Aggiorna" and "Elimina" write the library
-    // whatever button closes it: the listing shows the file as it is now.
-    if (Stale()) ListAnew();
+    // Whatever button closed the form, the listing shows the file as it is
+    // now, on the article the person was on; a row still changed stays so.
+    ListAnew();
+    if (!untaken.empty())
+        Inform("I dati della finestra non sono stati riportati nella riga di " + listedCode + ": " + untaken +
+               ". La tabella mostra la libreria " + Libreria->Text.Get() + " come è ora.");
 }
 
 void TGestioneLibrerie::ValutaChange(TObject*) {

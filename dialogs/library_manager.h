@@ -33,6 +33,8 @@ public:
     bool ValidateRow();
     // Why the current row's code cannot be written (empty when it can).
     AnsiString RowRefusal();
+    // Why the current row cannot take this code (empty when it can).
+    AnsiString CodeRefusal(const AnsiString& code);
     // Writes the changed row; true when the listing was read anew instead
     // (the row's article is no longer on file and is not brought back).
     bool SaveEntry();

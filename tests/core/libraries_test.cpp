@@ -126,19 +126,25 @@ TEST_F(LibraryTest, HeaderRefusals) {
          " non è una libreria valida per questa versione di Ordivex Varne."},
     };
     // clang-format on
+    // A file passed over by those that read it is said to one about to
+    // write it: what was to be written is not.
+    const std::string notValid = " non è una libreria valida per questa versione di Ordivex Varne.";
     for (const Case& c : cases) {
-        Application->Script().Reset();
-        auto l = Library("lib.alb", c.bytes);
-        EXPECT_EQ(l->Open(false), c.opens) << c.what;
-        EXPECT_EQ(l->IsOpen(), c.opens) << c.what;
-        if (c.message.empty()) {
-            EXPECT_TRUE(Boxes().empty()) << c.what;
-        } else {
-            ASSERT_EQ(Boxes().size(), 1u) << c.what;
-            const std::string prefix = std::string(c.what) == "1.0.1" ? "La libreria " : "Il file ";
-            EXPECT_EQ(Boxes()[0].Text, prefix + l->fileName + c.message);
-            EXPECT_EQ(Boxes()[0].Caption, "");
-            EXPECT_EQ(Boxes()[0].Flags, MB_OK | MB_ICONEXCLAMATION);
+        for (const bool writing : {false, true}) {
+            Application->Script().Reset();
+            auto l = Library("lib.alb", c.bytes);
+            EXPECT_EQ(l->Open(writing), c.opens) << c.what;
+            EXPECT_EQ(l->IsOpen(), c.opens) << c.what;
+            const std::string message = writing && !c.opens && c.message.empty() ? notValid : c.message;
+            if (message.empty()) {
+                EXPECT_TRUE(Boxes().empty()) << c.what;
+            } else {
+                ASSERT_EQ(Boxes().size(), 1u) << c.what << (writing ? " to write" : "");
+                const std::string prefix = std::string(c.what) == "1.0.1" ? "La libreria " : "Il file ";
+                EXPECT_EQ(Boxes()[0].Text, prefix + l->fileName + message);
+                EXPECT_EQ(Boxes()[0].Caption, "");
+                EXPECT_EQ(Boxes()[0].Flags, MB_OK | MB_ICONEXCLAMATION);
+            }
         }
     }
 }
@@ -148,6 +154,12 @@ TEST_F(LibraryTest, MissingFileAndBusyFile) {
     missing.fileName = globals.Dir().File("none.alb");
     EXPECT_FALSE(missing.Open(false));
     EXPECT_TRUE(Boxes().empty());
+    // One about to be written says why it is not.
+    EXPECT_FALSE(missing.Open(true));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].Text, "Impossibile aprire la libreria " + missing.fileName +
+                                   ". Causa: il file o la cartella non esiste.");
+    Application->Script().Reset();
 
     auto l = Library("busy.alb", LibraryBytes({}));
     TFile holder(l->fileName, ModeReadWriteExclusive);
@@ -340,8 +352,8 @@ TEST_F(LibraryTest, DamagedEntriesStopTheWalk) {
         Strings listed;       // what a query still finds
         std::string damaged;  // the message after "è danneggiata: "
     };
-    const size_t second = LibraryHeaderSize + 4 + a.size();   // length field of entry B
-    const size_t third = second + 4 + b.size();                // length field of entry C
+    const size_t second = LibraryHeaderSize + 4 + a.size();  // length field of entry B
+    const size_t third = second + 4 + b.size();              // length field of entry C
     auto setI32 = [](std::string& bytes, size_t at, int32_t v) {
         for (int i = 0; i < 4; ++i)
             bytes[at + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
@@ -405,13 +417,15 @@ TEST_F(LibraryTest, AnEntryWhoseRecordIsDamagedIsNamed) {
     std::string broken = FilterEntry(1, "F", "Filtri");
     const size_t bandSystem = 16 + 2 + 6 + 7 + 1 + 1;  // after the head, "F", "Art F", "Filtri", "", Variant
     broken[bandSystem] = '9';
-    auto l = Library("b.alb", LibraryBytes({FilterEntry(1, "A", "Filtri"), broken, FilterEntry(1, "G", "Filtri")}));
+    auto l = Library("b.alb",
+                     LibraryBytes({FilterEntry(1, "A", "Filtri"), broken, FilterEntry(1, "G", "Filtri")}));
     ASSERT_TRUE(l->Open(false));
     EXPECT_NE(ReadLibraryCell(*l, "A"), nullptr);
     EXPECT_EQ(ReadLibraryCell(*l, "F"), nullptr);
     EXPECT_NE(ReadLibraryCell(*l, "G"), nullptr);
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].Text, "La libreria " + l->fileName + " è danneggiata: il componente n. 2 (F) non è leggibile.");
+    EXPECT_EQ(Boxes()[0].Text,
+              "La libreria " + l->fileName + " è danneggiata: il componente n. 2 (F) non è leggibile.");
 }
 
 // A lookup by code reads its own entry only: the index of codes is made

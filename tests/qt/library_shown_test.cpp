@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,8 +98,8 @@ std::string Rows(TGestioneLibrerie& m) {
     for (int r = 1; r < m.Grid->RowCount; ++r) {
         const std::string code = m.Grid->Cells[4][r];
         if (code.empty()) continue;
-        lines.push_back(code + " [" + AnsiString(m.Grid->Cells[2][r]) + "] [" + AnsiString(m.Grid->Cells[5][r]) +
-                        "] " + Trim(m.Grid->Cells[8][r]));
+        lines.push_back(code + " [" + AnsiString(m.Grid->Cells[2][r]) + "] [" +
+                        AnsiString(m.Grid->Cells[5][r]) + "] " + Trim(m.Grid->Cells[8][r]));
     }
     return Joined(lines);
 }
@@ -137,6 +138,32 @@ struct TLibraryWindows {
         for (TCella* c = form->CurrentProject->NetworkGrid->Anchor; c && !outlet; c = c->NextCell)
             if (dynamic_cast<TPresaD*>(c)) outlet = c;
         ASSERT_NE(outlet, nullptr);
+    }
+
+    // "Mia" made anew with outlet articles, as the outlet's form writes
+    // them: brand "Varne", article "Presa " + code.
+    struct TOutletArticle {
+        const char* code;
+        const char* category;
+        float price;
+    };
+    void WriteOutlets(const std::vector<TOutletArticle>& articles) {
+        ASSERT_TRUE(TLibreria::CreateFile(path, true));
+        TLibreria* library = Librerie->Find("Mia");
+        ASSERT_NE(library, nullptr);
+        ASSERT_TRUE(library->Open(true));
+        for (const TOutletArticle& a : articles) {
+            std::unique_ptr<TCella> article = outlet->Clone();
+            ASSERT_NE(article, nullptr);
+            article->Owner = nullptr;
+            article->Code = a.code;
+            article->Category = a.category;
+            article->Brand = "Varne";
+            article->Article = std::string("Presa ") + a.code;
+            article->Price = a.price;
+            ASSERT_TRUE(WriteLibraryCell(*library, *article));
+        }
+        library->Close();
     }
 
     // The outlet's form, opened with a double click on "Rete"; body runs in
@@ -417,37 +444,20 @@ TEST(QtLibraryShownAsItStands, ArticleChangedBehindTheManagerIsSaidAndKept) {
 // The manager's own article form (a row's double click) changes the library:
 // "Aggiorna" of another article, "Elimina" of a third, "Aggiungi" of a new
 // one, then "Annulla": the rows shown are those of the file read afresh, in
-// the category chosen, the cursor on the article it was on. "Ok" after
-// "Aggiorna" of the row's own article, then Esc: the row shows the article
-// as written. An article deleted there while its row was changed ("Ok"),
-// and "No" to bringing it back: its row leaves, the cursor goes where it
-// was sent.
+// the category chosen, the cursor on the article it was on. An article
+// deleted by another program while its row was changed, and "No" to
+// bringing it back: its row leaves, the cursor goes where it was sent.
 TEST(QtLibraryShownAsItStands, ManagerFollowsItsOwnForm) {
     TLibraryWindows w;
     ASSERT_NE(w.bar, nullptr);
     w.MakeLibrary();
     ASSERT_NE(w.outlet, nullptr);
-    {
-        // Outlets of two categories, as the outlet's form writes them.
-        TLibreria* library = Librerie->Find("Mia");
-        ASSERT_NE(library, nullptr);
-        ASSERT_TRUE(library->Open(true));
-        const std::pair<const char*, const char*> articles[] = {
-            {"P-A", "Prese"}, {"P-B", "Prese"}, {"P-C", "Prese"}, {"P-D", "Prese"}, {"Q-1", "Altre"}};
-        float price = 5.0f;
-        for (const auto& [code, category] : articles) {
-            std::unique_ptr<TCella> article = w.outlet->Clone();
-            ASSERT_NE(article, nullptr);
-            article->Owner = nullptr;
-            article->Code = code;
-            article->Category = category;
-            article->Brand = "Varne";
-            article->Article = std::string("Presa ") + code;
-            article->Price = price++;
-            ASSERT_TRUE(WriteLibraryCell(*library, *article));
-        }
-        library->Close();
-    }
+    // Outlets of two categories.
+    w.WriteOutlets({{"P-A", "Prese", 5.0f},
+                    {"P-B", "Prese", 6.0f},
+                    {"P-C", "Prese", 7.0f},
+                    {"P-D", "Prese", 8.0f},
+                    {"Q-1", "Altre", 9.0f}});
     ASSERT_EQ(OnDisk(w.path, "Prese"),
               "P-A [Varne] [Presa P-A] 5,00; P-B [Varne] [Presa P-B] 6,00; P-C [Varne] [Presa P-C] 7,00; "
               "P-D [Varne] [Presa P-D] 8,00; ");
@@ -497,42 +507,19 @@ TEST(QtLibraryShownAsItStands, ManagerFollowsItsOwnForm) {
         EXPECT_EQ(cursorCode(m), "P-C");
         EXPECT_EQ(m.Grid->Cells[0][m.Grid->Row], "");
 
-        // The row's own article written there with "Aggiorna", and the
-        // form's "Ok": Esc takes the row back to the file's article.
-        w.OnRowForm(m, "P-C", [&](TDatiComponenti& f) {
-            TypeInto(f.EditPrezzo, "3,33");
-            w.Click(f.ButtonAggiorna);
-            waitBoxes(1);
-            return f.ButtonOk;
-        });
-        EXPECT_EQ(m.Grid->Cells[0][m.Grid->Row], "*");
-        QTest::keyClick(qttest::KeyTarget(WindowOf(&m)), Qt::Key_Escape);
-        EXPECT_TRUE(WaitUntil([&] { return m.Grid->Cells[0][m.Grid->Row] == ""; }));
-        EXPECT_EQ(cursorCode(m), "P-C");
-        EXPECT_EQ(Rows(m), OnDisk(w.path, "Prese"));
-        EXPECT_NE(Rows(m).find("P-C [Varne] [Presa P-C] 3,33; "), std::string::npos) << Rows(m);
-
-        // P-D deleted on its own form, and "Ok" with a new price: the row
-        // waits, changed, for the person to say whether it comes back.
-        w.OnRowForm(m, "P-D", [&](TDatiComponenti& f) {
-            ChooseByMouse(f.ComboVoce, "P-D");
-            w.boxes.Answers = {"Sì"};
-            w.Click(f.ButtonElimina);
-            waitBoxes(2);
-            TypeInto(f.EditPrezzo, "4,44");
-            return f.ButtonOk;
-        });
-        EXPECT_EQ(cursorCode(m), "P-D");
-        EXPECT_EQ(m.Grid->Cells[0][m.Grid->Row], "*");
-        EXPECT_EQ(Rows(m),
-                  "P-A [Varne] [Presa aggiornata] 8,88; P-C [Varne] [Presa P-C] 3,33; "
-                  "P-D [Varne] [Presa P-D] 4,44; P-NEW [Varne] [Presa nuova] 22,22; ");
-        // A text typed on the row, another row clicked: "No", and P-D
-        // leaves the listing.
+        // P-D changed on its row while another program deletes it: another
+        // row clicked, "No" to bringing it back, and its row leaves; the
+        // cursor goes where it was sent.
         ASSERT_EQ(RowOf(m.Grid, "P-D"), 3);
         QLineEdit* line = qttest::EditCell(m.Grid, 6, 3);
         ASSERT_NE(line, nullptr);
         QTest::keyClicks(line, "Presa tolta");
+        {
+            TLibreria other;
+            other.fileName = w.path;
+            ASSERT_TRUE(other.Open(true));
+            ASSERT_TRUE(other.DeleteEntry("P-D"));
+        }
         w.boxes.Answers = {"No"};
         const TRect cell = m.Grid->CellRect(6, RowOf(m.Grid, "P-A"));
         qttest::Click(WidgetOf(m.Grid), QPoint(cell.Left + 4, cell.Top + 4));
@@ -553,6 +540,200 @@ TEST(QtLibraryShownAsItStands, ManagerFollowsItsOwnForm) {
     });
     EXPECT_TRUE(w.boxes.Texts.empty()) << w.boxes.Texts.front();
     EXPECT_EQ(OnDisk(w.path),
-              "P-A [Varne] [Presa aggiornata] 8,88; P-C [Varne] [Presa P-C] 3,33; "
+              "P-A [Varne] [Presa aggiornata] 8,88; P-C [Varne] [Presa P-C] 7,00; "
               "P-NEW [Varne] [Presa nuova] 22,22; Q-1 [Varne] [Presa Q-1] 9,00; ");
+}
+
+// The manager's own article form, opened on MIA-2's row and closed with
+// "Ok" after its "Libreria" group wrote: "Elimina" of MIA-5 picked in its
+// code list, "Aggiungi" of a new code, "Aggiorna" and "Elimina" of MIA-2
+// itself; and "Ok" after no write at all. The rows are the file's at once,
+// each code once, the cursor on MIA-2 (on the row that took its place when
+// it is gone) in the category chosen; form data that are nowhere on file
+// are said to be left out. Another row clicked then asks nothing, refuses
+// nothing and writes nothing but what "Ok" laid on the row without a write;
+// the file read back holds no article lost and none deleted come back.
+TEST(QtLibraryShownAsItStands, ManagerFormOkKeepsRows) {
+    TLibraryWindows w;
+    ASSERT_NE(w.bar, nullptr);
+    w.MakeLibrary();
+    const auto waitBoxes = [&](size_t count) {
+        EXPECT_TRUE(WaitUntil([&] { return w.boxes.Texts.size() >= count; }));
+        w.boxes.Texts.clear();
+    };
+    const auto elimina = [&](TDatiComponenti& f, const char* code) {
+        ChooseByMouse(f.ComboVoce, code);
+        w.boxes.Answers = {"Sì"};
+        w.Click(f.ButtonElimina);
+        waitBoxes(2);
+    };
+    const std::string leftOut = "I dati della finestra non sono stati riportati nella riga di MIA-2: ";
+    const std::string shownNow = ". La tabella mostra la libreria Mia come è ora.";
+    const std::string mia1 = "MIA-1 [Varne] [Presa MIA-1] 5,00; ",
+                      mia2 = "MIA-2 [Varne] [Presa MIA-2] 6,00; ",
+                      mia5 = "MIA-5 [Varne] [Presa MIA-5] 7,77; ", q1 = "Q-1 [Varne] [Presa Q-1] 9,00; ";
+    struct Case {
+        const char* name;
+        std::function<void(TDatiComponenti&)> inForm;  // before "Ok"
+        std::string rows;                              // shown after "Ok": the file's
+        const char* cursor;                            // the code of the cursor's row
+        const char* marker;                            // column 0 of the cursor's row
+        Codes told;                                    // after "Ok"
+        std::string file;                              // after another row clicked
+    };
+    const Case cases[] = {
+        {"Elimina of another article",
+         [&](TDatiComponenti& f) { elimina(f, "MIA-5"); },
+         mia1 + mia2,
+         "MIA-2",
+         "",
+         {leftOut + "la finestra mostrava l'articolo MIA-5" + shownNow},
+         mia1 + mia2 + q1},
+        {"Aggiungi of a new code",
+         [&](TDatiComponenti& f) {
+             TypeInto(f.EditCodice, "MIA-9");
+             TypeInto(f.EditArticolo, "Presa nuova");
+             TypeInto(f.EditPrezzo, "9,99");
+             w.Click(f.ButtonAggiungi);
+             waitBoxes(1);
+         },
+         mia1 + mia2 + mia5 + "MIA-9 [Varne] [Presa nuova] 9,99; ",
+         "MIA-2",
+         "",
+         {},
+         mia1 + mia2 + mia5 + "MIA-9 [Varne] [Presa nuova] 9,99; " + q1},
+        {"Aggiorna of the row's article",
+         [&](TDatiComponenti& f) {
+             TypeInto(f.EditPrezzo, "3,33");
+             w.Click(f.ButtonAggiorna);
+             waitBoxes(1);
+         },
+         mia1 + "MIA-2 [Varne] [Presa MIA-2] 3,33; " + mia5,
+         "MIA-2",
+         "",
+         {},
+         mia1 + "MIA-2 [Varne] [Presa MIA-2] 3,33; " + mia5 + q1},
+        {"Elimina of the row's article",
+         [&](TDatiComponenti& f) { elimina(f, "MIA-2"); },
+         mia1 + mia5,
+         "MIA-5",
+         "",
+         {leftOut + "la finestra stessa ha eliminato l'articolo dalla libreria" + shownNow},
+         mia1 + mia5 + q1},
+        {"no write",
+         [&](TDatiComponenti& f) { TypeInto(f.EditPrezzo, "4,44"); },
+         mia1 + "MIA-2 [Varne] [Presa MIA-2] 4,44; " + mia5,
+         "MIA-2",
+         "*",
+         {},
+         mia1 + "MIA-2 [Varne] [Presa MIA-2] 4,44; " + mia5 + q1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.WriteOutlets({{"MIA-1", "Prese", 5.0f},
+                        {"MIA-2", "Prese", 6.0f},
+                        {"MIA-5", "Prese", 7.77f},
+                        {"Q-1", "Altre", 9.0f}});
+        w.OnManager([&](TGestioneLibrerie& m) {
+            if (m.Categoria->Text.Get() != "Prese") ChooseByMouse(m.Categoria, "Prese");
+            ASSERT_EQ(Rows(m), mia1 + mia2 + mia5);
+            w.OnRowForm(m, "MIA-2", [&](TDatiComponenti& f) {
+                EXPECT_EQ(f.EditCodice->Text.Get(), "MIA-2");
+                c.inForm(f);
+                return f.ButtonOk;
+            });
+            EXPECT_EQ(w.boxes.Texts, c.told);
+            w.boxes.Texts.clear();
+            EXPECT_EQ(Rows(m), c.rows);
+            if (std::string(c.marker).empty()) EXPECT_EQ(Rows(m), OnDisk(w.path, "Prese"));
+            EXPECT_EQ(m.Categoria->Text.Get(), "Prese");
+            EXPECT_EQ(std::string(m.Grid->Cells[4][m.Grid->Row]), c.cursor);
+            EXPECT_EQ(std::string(m.Grid->Cells[0][m.Grid->Row]), c.marker);
+            // Another row clicked: MIA-1's.
+            const int other = RowOf(m.Grid, "MIA-1");
+            ASSERT_GT(other, 0);
+            qttest::ClickCell(m.Grid, 6, other);
+            EXPECT_EQ(std::string(m.Grid->Cells[4][m.Grid->Row]), "MIA-1");
+            EXPECT_EQ(w.boxes.Texts, Codes{});
+            EXPECT_EQ(Rows(m), OnDisk(w.path, "Prese"));
+        });
+        EXPECT_EQ(OnDisk(w.path), c.file);
+        EXPECT_EQ(w.boxes.Texts, Codes{});
+        w.boxes.Texts.clear();
+    }
+}
+
+// "Mia" gone while the program runs (renamed on disk), or put back as a
+// file that is no library: "Aggiungi", "Aggiorna" and "Elimina" of an
+// outlet's form say that it cannot be opened, naming the file, and confirm
+// nothing; so does a changed row of the manager when it is left. The file
+// put back in its place holds what it held.
+TEST(QtLibraryShownAsItStands, LibraryWriteRefusedWhenGone) {
+    TLibraryWindows w;
+    ASSERT_NE(w.bar, nullptr);
+    w.MakeLibrary();
+    w.WriteOutlets({{"MIA-P1", "Prese", 5.0f}, {"MIA-P2", "Prese", 6.0f}});
+    const std::string before = OnDisk(w.path);
+    const std::string aside = w.program.Dir().File("Mia-via.alb");
+    struct Condition {
+        const char* name;
+        bool text;  // a file of text in its place
+        std::string said;
+    };
+    const Condition conditions[] = {
+        {"gone", false,
+         "Impossibile aprire la libreria " + w.path + ". Causa: il file o la cartella non esiste."},
+        {"not a library", true,
+         "Il file " + w.path + " non è una libreria valida per questa versione di Ordivex Varne."},
+    };
+    for (const Condition& c : conditions) {
+        SCOPED_TRACE(c.name);
+        const auto takeAway = [&] {
+            ASSERT_EQ(std::rename(w.path.c_str(), aside.c_str()), 0);
+            if (c.text) WriteFileBytes(w.path, "Appunti: non è una libreria.\n");
+        };
+        const auto putBack = [&] {
+            std::remove(w.path.c_str());
+            ASSERT_EQ(std::rename(aside.c_str(), w.path.c_str()), 0);
+        };
+        w.OnOutletForm([&](TDatiComponenti& f) {
+            ChooseByMouse(f.ComboVoce, "MIA-P1");
+            ASSERT_TRUE(f.ButtonElimina->Enabled);
+            takeAway();
+            const struct {
+                const char* code;  // typed into "Codice" first
+                TButton* button;
+                Codes told;
+            } presses[] = {
+                {"MIA-P9", f.ButtonAggiungi, {c.said}},
+                {"MIA-P1", f.ButtonAggiorna, {c.said}},
+                {nullptr, f.ButtonElimina, {"Eliminare l'articolo MIA-P1 dalla libreria Mia?", c.said}},
+            };
+            for (const auto& press : presses) {
+                SCOPED_TRACE(press.button->Caption.Get());
+                if (press.code) TypeInto(f.EditCodice, press.code);
+                // "Elimina" asks first.
+                if (press.told.size() > 1) w.boxes.Answers = {"Sì"};
+                w.Click(press.button);
+                EXPECT_TRUE(WaitUntil([&] { return w.boxes.Texts.size() >= press.told.size(); }));
+                Settle();
+                EXPECT_EQ(w.boxes.Texts, press.told);
+                w.boxes.Texts.clear();
+            }
+            putBack();
+        });
+        EXPECT_EQ(OnDisk(w.path), before);
+        w.OnManager([&](TGestioneLibrerie& m) {
+            TypeInCell(m, 8, "MIA-P1", "8,88");
+            takeAway();
+            qttest::ClickCell(m.Grid, 6, RowOf(m.Grid, "MIA-P2"));
+            EXPECT_TRUE(WaitUntil([&] { return !w.boxes.Texts.empty(); }));
+            Settle();
+            EXPECT_EQ(w.boxes.Texts, Codes{c.said});
+            w.boxes.Texts.clear();
+            putBack();
+        });
+        EXPECT_EQ(OnDisk(w.path), before);
+        EXPECT_EQ(w.boxes.Texts, Codes{});
+    }
 }
