@@ -451,7 +451,7 @@ std::string LabourPrice(const TPaginaPreventivo& page) {
 // it was, the labour's 30,00 an hour among them. Then a project saved in
 // lire while the labour cost was 0, opened with the labour cost kept in
 // marks (58,67 an hour): the labour is priced in lire from the marks,
-// 58.083 (at the table's 990 lire a mark), and in euro it is the 30,00 it
+// 58.083 (at the table's 989,999 lire a mark), and in euro it is the 30,00 it
 // is worth; with no factor between marks and lire the person is told.
 TEST(QtEstimateCurrency, CurrencyTableBothWays) {
     ScopedProgram program;
@@ -516,7 +516,7 @@ TEST(QtEstimateCurrency, CurrencyTableBothWays) {
     ASSERT_EQ(form->CurrentProject->Name, unpriced);
     ClickTab(*form, PagePreventivo);
     EXPECT_EQ(page.Valuta->Text.Get(), "Lire");
-    // 58,67 marks at 990 lire a mark.
+    // 58,67 marks at 989,999 lire a mark.
     EXPECT_EQ(LabourPrice(page), "58.083");
     qttest::SaveShot(form, "currency-table-labour-lire.png");
     StepCurrency(page, Qt::Key_Down);
