@@ -270,19 +270,23 @@ bool TPaginaPreventivo::AddEstimateItem(const TVoceListino& item) {
     r.Quantity = ShownQuantity(TakenFigure(rules.Quantity, item.Quantity, 1.0));
     r.UnitPrice = static_cast<float>(TakenFigure(rules.Price, item.Price, 0.0));
     r.Minutes = static_cast<float>(TakenFigure(rules.Minutes, item.Installation, 0.0));
+    const float typed = r.UnitPrice;
+    bool converted = false;
     if (currency >= 0 && currency != e->Currency) {
-        const float converted =
-            Opzioni ? Opzioni->ConvertPrice(r.UnitPrice, currency, e->Currency) : LevelNone;
-        if (converted <= -500001.0f)
+        const float price = Opzioni ? Opzioni->ConvertPrice(r.UnitPrice, currency, e->Currency) : LevelNone;
+        converted = price > -500001.0f;
+        if (!converted)
             Application->MessageBox(
                 TOpzioni::MissingFactorText(item.CurrencyName, TOpzioni::GetCurrencyName(e->Currency)),
                 ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
         else
-            r.UnitPrice = converted;
+            r.UnitPrice = price;
     }
     r.UnitPrice = ShownPrice(r.UnitPrice, e->Currency);
 
     e->AddQuantity(r);
+    // The price typed in its own currency is where a change of currency starts.
+    if (converted) e->NotePriceOrigin(r.Code, typed, currency);
     // The project file keeps the estimate's rows: an added one is a change to save.
     project_->Modified = true;
     TStringGrid& g = *GridPreventivo;

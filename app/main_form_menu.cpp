@@ -593,16 +593,23 @@ void TAntenne::MDimensioneSchemiClick(TObject*) {
 void TAntenne::MOpzioniClick(TObject*) {
     const float labourCost = Opzioni ? Opzioni->costM : 0.0f;
     const int priceCurrency = Opzioni ? Opzioni->priceCurrency : 0;
+    constexpr int factorCount = CurrencyCount * CurrencyCount;
+    AnsiString factors[CurrencyCount][CurrencyCount];
+    if (Opzioni) std::copy_n(&Opzioni->currencyFactorTexts[0][0], factorCount, &factors[0][0]);
     if (!EditProgramOptions() || !CurrentProject) return;
     // The verdicts and colours of the calculated pages follow the limits: they
     // are worked out again when shown (at once for the page on screen).
     for (TGridData* grid : {CurrentProject->NetworkGrid, CurrentProject->HeadEndGrid})
         if (grid) grid->MarkAllOutOfDate();
-    // The estimate's labour is priced at the options' labour cost, and a
-    // change of their reference currency takes the estimate into it: it is
-    // built again at its next showing or printing (rows added by hand
-    // kept), and the project holds the new prices.
-    const bool prices = Opzioni && (Opzioni->costM != labourCost || Opzioni->priceCurrency != priceCurrency);
+    // The estimate's labour is priced at the options' labour cost, its
+    // prices go from their own currencies into its currency by the
+    // conversion table, and a change of their reference currency takes the
+    // estimate into it: it is built again at its next showing or printing
+    // (rows added by hand kept), and the project holds the new prices.
+    const bool table = Opzioni && !std::equal(&factors[0][0], &factors[0][0] + factorCount,
+                                              &Opzioni->currencyFactorTexts[0][0]);
+    const bool prices =
+        Opzioni && (Opzioni->costM != labourCost || Opzioni->priceCurrency != priceCurrency || table);
     if (prices) {
         CurrentProject->EstimateOutOfDate = true;
         CurrentProject->Modified = true;

@@ -56,6 +56,10 @@ constexpr int SaveOrder[LimitKinds] = {
 };
 // clang-format on
 
+// The significant figures of a factor the table writes, as those of the
+// euro's fixed rates.
+constexpr int FactorFigures = 6;
+
 AnsiString CurrencyKey(int from, int to) { return "Valute" + IntToStr(from) + "-" + IntToStr(to); }
 
 // The factor a stored text stands for: none for an empty text or one that is
@@ -362,6 +366,16 @@ int TOpzioni::GetCurrencyIndex(const AnsiString& name) {
 }
 
 int TOpzioni::CurrencyDecimals(int index) { return index == CurrencyLire ? 0 : 2; }
+
+AnsiString TOpzioni::FactorText(double factor) {
+    if (!(factor > 0.0) || !std::isfinite(factor)) return "";
+    // The figures before the decimal separator, less than one for a factor
+    // below 0,1: the decimals make up the six.
+    const int whole = static_cast<int>(std::floor(std::log10(factor))) + 1;
+    const int decimals = std::max(0, FactorFigures - whole);
+    return FormatFloat(
+        decimals == 0 ? AnsiString("0") : "0." + AnsiString(static_cast<size_t>(decimals), '#'), factor);
+}
 
 AnsiString TOpzioni::GetCurrencyFormat(int index) {
     return CurrencyDecimals(index) == 0 ? "#,##0" : "#,##0.00";

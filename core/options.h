@@ -71,6 +71,10 @@ public:
     static AnsiString MissingFactorText(int from, int to);
     static int GetCurrencyIndex(const AnsiString& name);  // -1 for none of the ten
     static AnsiString GetCurrencyFormat(int index);       // the amount mask
+    // A factor as the conversion table writes it: six significant figures,
+    // no needless zeros ("1936,27", "0,000516457", "0,0005"); "" for no
+    // factor (nothing above zero).
+    static AnsiString FactorText(double factor);
     static int CurrencyDecimals(int index);               // 0 for Lire, 2 otherwise
     // The amount in currency `to`, rounded half away from zero to that
     // currency's decimals; LevelNone for an amount without value, for a missing

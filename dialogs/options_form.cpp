@@ -63,7 +63,9 @@ constexpr int UncolouredBand = 0;
 // typing it back must be able to.
 TNumberRule NormRule() { return TNumberRule::Decimal(-200, 1000, 2, "dB").OrEmpty().OrText("*"); }
 TNumberRule CellWidthRule() { return TNumberRule::Decimal(0, 20, 2, "cm"); }
-TNumberRule FactorRule() { return TNumberRule::Decimal(0.000001, 1000000, 8).OrEmpty(); }
+// A factor holds the decimals the table writes: six figures of the least
+// factor, 0,00000123457.
+TNumberRule FactorRule() { return TNumberRule::Decimal(0.000001, 1000000, 11).OrEmpty(); }
 TNumberRule LabourCostRule() { return TNumberRule::Decimal(0, 9999999, 2); }
 constexpr const char* CellWidthName = "Massima larghezza cella su stampa in cm.";
 constexpr const char* LabourCostName = "Costo orario della manodopera";
@@ -238,6 +240,7 @@ void TDatiOpzioni::BuildCurrencyPage() {
         if (row < CurrencyCount) GridValute->CellsHold(TGridRect{row + 1, row, CurrencyCount, row}, FactorRule());
     }
     GridValute->OnSelectCell = Handler(this, &TDatiOpzioni::GridValuteSelectCell);
+    GridValute->OnCellTaken = Handler(this, &TDatiOpzioni::GridValuteCellTaken);
     GridValute->Col = 2;  // off the diagonal
     MakeTextLabel(PaginaValute, 8, 236, "Valuta riferimento preventivi:");
     ComboValutaP = MakeComboBoxAt(PaginaValute, 180, 232, 140, clBlack);
@@ -387,6 +390,20 @@ void TDatiOpzioni::CheckNormValue(TObject* Sender) {
 
 void TDatiOpzioni::GridValuteSelectCell(TObject*, int ACol, int ARow, bool& CanSelect) {
     CanSelect = ACol > 0 && ARow > 0 && ACol != ARow;
+}
+
+void TDatiOpzioni::GridValuteCellTaken(TObject*, int ACol, int ARow, const AnsiString& Value) {
+    if (ACol < 1 || ARow < 1 || ACol > CurrencyCount || ARow > CurrencyCount || ACol == ARow) return;
+    // The factor from the row's currency to the column's, taken: the one
+    // back becomes its inverse, so a price goes and comes back at one rate;
+    // a factor emptied leaves the pair without one either way.
+    AnsiString inverse;
+    if (!Trim(Value).empty()) {
+        double factor = 0.0;
+        if (!GridValute->CellRule(ACol, ARow).Accepts(Value, &factor) || !(factor > 0.0)) return;
+        inverse = TOpzioni::FactorText(1.0 / factor);
+    }
+    GridValute->Cells[ARow][ACol] = inverse;
 }
 
 void TDatiOpzioni::FontComboEnter(TObject* Sender) {

@@ -72,6 +72,8 @@ public:
     void FormShow(TObject* Sender);
     void CheckNormValue(TObject* Sender);
     void GridValuteSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
+    // A factor typed and taken sets the factor of the pair the other way.
+    void GridValuteCellTaken(TObject* Sender, int ACol, int ARow, const AnsiString& Value);
     void FontComboEnter(TObject* Sender);
     void CheckSottofondoClick(TObject* Sender);
     void BSelezionaClick(TObject* Sender);

@@ -157,6 +157,14 @@ void TDatiPreventivo::AddDrawnRows() {
         }
     };
 
+    // The figure each row's price has in a currency of its own: the first
+    // component of its code, the library entry, the options' labour cost.
+    std::unordered_map<AnsiString, std::pair<float, int>> own;
+    auto add = [&](const TRigaPreventivo& row, float price, int currency) {
+        if (!HasRow(row.Code)) own.emplace(row.Code, std::pair<float, int>{price, currency});
+        AddQuantity(row);
+    };
+
     estimateCells([&](TCella& c) {
         TRigaPreventivo row;
         row.Quantity = 1.0f;
@@ -178,7 +186,7 @@ void TDatiPreventivo::AddDrawnRows() {
         row.Article = c.Article;
         row.Description = c.Description;
         row.Brand = c.Brand;
-        AddQuantity(row);
+        add(row, NotNegative(c.Price), c.Currency);
     });
 
     // Accessories, each library entry read once.
@@ -206,7 +214,7 @@ void TDatiPreventivo::AddDrawnRows() {
             row.Description = entry->Description;
             row.Brand = entry->Brand;
             row.Unit = UnitPieces;
-            AddQuantity(row);
+            add(row, NotNegative(entry->Price), entry->Currency);
         }
     });
 
@@ -214,16 +222,24 @@ void TDatiPreventivo::AddDrawnRows() {
     labourRow.Code = LabourCode;
     labourRow.Description = "Manodopera";
     labourRow.Unit = UnitHours;
-    labourRow.UnitPrice = NotNegative(Opzioni ? Opzioni->costM : 0.0f);
+    const float cost = NotNegative(Opzioni ? Opzioni->costM : 0.0f);
+    labourRow.UnitPrice = cost;
     ConvertToEstimateCurrency(labourRow.UnitPrice, CurrencyOf(Opzioni));
-    AddQuantity(labourRow);
+    add(labourRow, cost, CurrencyOf(Opzioni));
     LabourPosition = Count() - 1;
 
     // The built rows carry what they show: merged lengths to tenths of a
-    // metre, converted prices to the currency's last digit.
+    // metre, converted prices to the currency's last digit. A price
+    // converted keeps its own figure as its origin, so that a change of
+    // currency later starts from it and not from the rounded one.
     for (TRigaPreventivo& row : rows_) {
         row.Quantity = ShownQuantity(row.Quantity);
         row.UnitPrice = ShownPrice(row.UnitPrice, Currency);
+        const auto from = own.find(row.Code);
+        if (from == own.end()) continue;
+        const auto [price, currency] = from->second;
+        if (currency != Currency && Opzioni && Opzioni->ConvertAmount(price, currency, Currency) >= 0.0)
+            origins_[row.Code] = TPriceOrigin{price, currency, row.UnitPrice, Currency};
     }
 }
 
@@ -251,24 +267,33 @@ void TDatiPreventivo::BuildFromCells() {
     // until the options' reference currency changes.
     const int kept = referenceChanged ? Currency : before;
     const bool endInKept = ChooseBuildCurrency(previous, byHand, before, kept);
+    // The built rows' prices come with their origins; a price kept from
+    // before brings its own.
+    TPriceOrigins originsBefore;
+    originsBefore.swap(origins_);
     newBuild_ = true;
     AddDrawnRows();
     for (const TRigaPreventivo& row : rows_) drawn_[row.Code] = row;
+    drawnOrigins_ = origins_;
     drawnKnown_ = true;
     drawnHours_ = hours;
     labourCostSeen_ = cost;
 
     // A price kept from before is in the estimate's former currency: it is
-    // converted once from its origin, as a change of currency does.
+    // converted once from its origin, as a change of currency does. One
+    // that came from another currency (an item of the price list) comes
+    // again from there, at the factors of now, also into the same currency.
     auto inCurrency = [&](const AnsiString& code, float price) {
-        if (before == Currency) return price;
-        const double exact = ExactPrice(origins_, code, price, before, Currency);
+        origins_.erase(code);
+        const double exact = ExactPrice(originsBefore, code, price, before, Currency);
         if (!(exact >= 0.0)) {
             ConvertToEstimateCurrency(price, before);
             return ShownPrice(price, Currency);
         }
         const float given = ShownPrice(exact, Currency);
-        NoteOrigin(origins_, code, price, before, given, Currency);
+        NoteOrigin(originsBefore, code, price, before, given, Currency);
+        if (const TPriceOrigin& origin = originsBefore[code]; origin.Currency != Currency)
+            origins_[code] = origin;
         return given;
     };
     std::unordered_map<AnsiString, const TRigaPreventivo*> was;
@@ -414,15 +439,37 @@ void TDatiPreventivo::NoteDrawnFigures() {
     if (now.Currency != Currency && now.ConvertPrices(Currency)) {
         now.rows_.clear();
         now.index_.clear();
+        now.origins_.clear();
         now.Currency = Currency;
         now.AddDrawnRows();
     }
     drawn_.clear();
     for (const TRigaPreventivo& row : now.rows_) drawn_[row.Code] = row;
+    drawnOrigins_ = now.origins_;
+    // A row read at the price the drawing gives it takes the drawing's
+    // origin (the component's own figure, the options' labour cost): a
+    // change of currency then starts from there, as before the save.
+    origins_.clear();
+    for (const TRigaPreventivo& row : rows_)
+        if (const auto at = now.origins_.find(row.Code);
+            at != now.origins_.end() && at->second.Given == row.UnitPrice)
+            origins_.insert(*at);
     drawnKnown_ = true;
     const auto labour = index_.find(LabourCode);
     if (labour != index_.end()) drawnHours_ = static_cast<float>(WorkedHours(&rows_[labour->second]));
-    labourCostSeen_ = std::pair<float, int>{Opzioni ? Opzioni->costM : 0.0f, CurrencyOf(Opzioni)};
+    // The labour read at a price other than the options' labour cost gives
+    // it: the file cannot tell a price typed over it from one of a cost the
+    // options no longer hold (a cost of 0 before one was written). The
+    // options' cost prices it, as after a change of the cost, in the build
+    // that follows, which tells of a factor missing on the way.
+    const auto drawnLabour = drawn_.find(LabourCode);
+    if (labour != index_.end() && drawnLabour != drawn_.end() &&
+        rows_[labour->second].UnitPrice != drawnLabour->second.UnitPrice) {
+        labourCostSeen_.reset();
+        if (Project) Project->EstimateOutOfDate = true;
+    } else {
+        labourCostSeen_ = std::pair<float, int>{Opzioni ? Opzioni->costM : 0.0f, CurrencyOf(Opzioni)};
+    }
 
     // The rows before the labour are the drawing's: when they are not the
     // articles the drawing gives now, in its order, or a row added by hand
@@ -447,8 +494,7 @@ void TDatiPreventivo::ForgetDrawnFigures() {
 
 double TDatiPreventivo::ExactPrice(const TPriceOrigins& origins, const AnsiString& code, float price, int from,
                                    int to) {
-    if (from == to) return price;
-    if (!Opzioni) return LevelNone;
+    if (!Opzioni) return from == to ? price : LevelNone;
     const auto at = origins.find(code);
     if (at != origins.end() && at->second.GivenCurrency == from && at->second.Given == price) {
         const TPriceOrigin& origin = at->second;
@@ -456,7 +502,14 @@ double TDatiPreventivo::ExactPrice(const TPriceOrigins& origins, const AnsiStrin
         const double converted = Opzioni->ConvertAmount(origin.Amount, origin.Currency, to);
         if (converted >= 0.0) return converted;
     }
+    if (from == to) return price;
     return Opzioni->ConvertAmount(price, from, to);
+}
+
+void TDatiPreventivo::NotePriceOrigin(const AnsiString& code, float amount, int currency) {
+    const TRigaPreventivo* row = Find(code);
+    if (!row || currency == Currency) return;
+    origins_[code] = TPriceOrigin{amount, currency, row->UnitPrice, Currency};
 }
 
 void TDatiPreventivo::NoteOrigin(TPriceOrigins& origins, const AnsiString& code, float price, int from,
@@ -566,6 +619,9 @@ void TDatiPreventivo::Load(TStream& s, int32_t version) {
         return;
     }
     ForgetDrawnFigures();
+    // The prices read are their own origins.
+    origins_.clear();
+    drawnOrigins_.clear();
     Currency = ReadU8(s);
     referenceSeen_ = CurrencyOf(Opzioni);
     const int32_t n = ReadI32(s);
@@ -599,6 +655,8 @@ void TDatiPreventivo::Load(TStream& s, int32_t version) {
 
 void TDatiPreventivo::LoadOldRows(TStream& s, int32_t tag, int32_t /*version*/) {
     ForgetDrawnFigures();
+    origins_.clear();
+    drawnOrigins_.clear();
     LabourPosition = ReadI32(s);
     TRigaPreventivo r;
     r.Quantity = ReadF32(s);

@@ -117,6 +117,9 @@ public:
     // would go beyond the column's limit in `to`, nothing changes and the
     // first such row is returned.
     std::optional<TPriceBeyond> ConvertPrices(int to);
+    // The row `code` was priced from `amount` in `currency`: while it holds
+    // the price that gave, a change of currency starts from that figure.
+    void NotePriceOrigin(const AnsiString& code, float amount, int currency);
     // Why a change of currency is refused: the row, its price and the
     // column's limit, the currency kept.
     static AnsiString BeyondRefusal(const TPriceBeyond& beyond, int from, int to);

@@ -406,3 +406,137 @@ TEST(QtEstimateCurrency, EstimateCurrencyKeptThroughRebuilds) {
     EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
     qttest::SaveShot(form, "estimate-currency-reference.png");
 }
+
+namespace {
+
+// A factor typed into the conversion table of the options in front, as
+// the person types it: the cell clicked, F2, the figure, Invio.
+void TypeFactor(TDatiOpzioni& options, int from, int to, const char* text) {
+    TStringGrid* grid = options.GridValute;
+    QLineEdit* line = qttest::EditCell(grid, to + 1, from + 1);
+    ASSERT_NE(line, nullptr);
+    if (*text)
+        QTest::keyClicks(line, text);
+    else
+        QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClick(line, Qt::Key_Return);
+    Settle();
+}
+
+std::string FactorShown(const TDatiOpzioni& options, int from, int to) {
+    return Trim(options.GridValute->Cells[to + 1][from + 1]);
+}
+
+// The labour cost typed on the options' page in front.
+void TypeLabourCost(TDatiOpzioni& options, const char* cost) {
+    auto* edit = qobject_cast<QLineEdit*>(WidgetOf(options.EditCostoM));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, cost);
+}
+
+// The unit price the grid shows on the labour row.
+std::string LabourPrice(const TPaginaPreventivo& page) {
+    const int row = RowOf(page, LabourCode);
+    return row > 0 ? Trim(page.GridPreventivo->Cells[7][row]) : std::string("(no labour row)");
+}
+
+}  // namespace
+
+// The conversion table keeps each pair in step. With the estimate in lire,
+// the factor from euro to lire typed as 2000 sets the one back to 0,0005
+// on the page, and on "Ok" the estimate shows its prices at 2000 at once.
+// Saved, opened again and switched to euro, every price is the euro price
+// it was, the labour's 30,00 an hour among them. Then a project saved in
+// lire while the labour cost was 0, opened with the labour cost kept in
+// marks (58,67 an hour): the labour is priced in lire from the marks,
+// 58.083 (at the table's 989,999 lire a mark), and in euro it is the 30,00 it
+// is worth; with no factor between marks and lire the person is told.
+TEST(QtEstimateCurrency, CurrencyTableBothWays) {
+    ScopedProgram program;
+    TAntenne* form = qttest::StartDesigned(program, 2, 10);
+    QMenuBar* bar = WindowOf(form)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ClickTab(*form, PagePreventivo);
+    TPaginaPreventivo& page = *form->EstimatePage;
+    ASSERT_EQ(form->CurrentProject->Estimate->Currency, CurrencyEuro);
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) { TypeLabourCost(options, "30"); });
+    ASSERT_EQ(LabourPrice(page), "30,00");
+    const TShown inEuro = Shown(page);
+    const TShown atTwoThousand = Converted(page, CurrencyLire, 2000, 1);
+
+    qttest::TBoxAnswers boxes;
+    StepCurrency(page, Qt::Key_Up);
+    ASSERT_EQ(page.Valuta->Text.Get(), "Lire");
+    ASSERT_NE(Shown(page), atTwoThousand);
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) {
+        EXPECT_EQ(FactorShown(options, CurrencyEuro, CurrencyLire), "1936,27");
+        EXPECT_EQ(FactorShown(options, CurrencyLire, CurrencyEuro), "0,000516457");
+        TypeFactor(options, CurrencyEuro, CurrencyLire, "2000");
+        EXPECT_EQ(FactorShown(options, CurrencyEuro, CurrencyLire), "2000");
+        EXPECT_EQ(FactorShown(options, CurrencyLire, CurrencyEuro), "0,0005");
+        qttest::SaveShot(&options, "currency-table-inverse.png");
+    });
+    EXPECT_FLOAT_EQ(Opzioni->currencyFactors[CurrencyEuro][CurrencyLire], 2000.0f);
+    EXPECT_FLOAT_EQ(Opzioni->currencyFactors[CurrencyLire][CurrencyEuro], 0.0005f);
+    // At once, on the page in front.
+    EXPECT_EQ(page.Valuta->Text.Get(), "Lire");
+    EXPECT_EQ(Shown(page), atTwoThousand);
+    qttest::SaveShot(form, "currency-table-lire.png");
+
+    const std::string table = program.Dir().File("Tabella.ant");
+    qttest::SaveAsFromMenu(bar, table);
+    qttest::OpenFromMenu(bar, table);
+    ASSERT_EQ(form->CurrentProject->Name, table);
+    ClickTab(*form, PagePreventivo);
+    EXPECT_EQ(page.Valuta->Text.Get(), "Lire");
+    EXPECT_EQ(Shown(page), atTwoThousand);
+    StepCurrency(page, Qt::Key_Down);
+    ASSERT_EQ(page.Valuta->Text.Get(), "Euro");
+    EXPECT_EQ(Shown(page), inEuro);
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
+
+    // A project saved in lire with no labour cost; then the cost kept in
+    // marks.
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) { TypeLabourCost(options, "0"); });
+    ASSERT_EQ(LabourPrice(page), "0,00");
+    StepCurrency(page, Qt::Key_Up);
+    const std::string unpriced = program.Dir().File("Manodopera.ant");
+    qttest::SaveAsFromMenu(bar, unpriced);
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) {
+        StepCombo(options.ComboValutaP, Qt::Key_Down);
+        ASSERT_EQ(options.ComboValutaP->Text.Get(), "Marchi");
+        TypeLabourCost(options, "58,67");
+    });
+    ASSERT_EQ(Opzioni->priceCurrency, CurrencyMarchi);
+    ASSERT_FLOAT_EQ(Opzioni->costM, 58.67f);
+    qttest::SaveAsFromMenu(bar, program.Dir().File("Marchi.ant"));
+    qttest::OpenFromMenu(bar, unpriced);
+    ASSERT_EQ(form->CurrentProject->Name, unpriced);
+    ClickTab(*form, PagePreventivo);
+    EXPECT_EQ(page.Valuta->Text.Get(), "Lire");
+    // 58,67 marks at 989,999 lire a mark.
+    EXPECT_EQ(LabourPrice(page), "58.083");
+    qttest::SaveShot(form, "currency-table-labour-lire.png");
+    StepCurrency(page, Qt::Key_Down);
+    ASSERT_EQ(page.Valuta->Text.Get(), "Euro");
+    EXPECT_EQ(Shown(page), inEuro);
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
+
+    // No factor from marks to lire (the one back goes with it): the same
+    // file opened again tells so, and the labour keeps its figure.
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) {
+        TypeFactor(options, CurrencyMarchi, CurrencyLire, "");
+        EXPECT_EQ(FactorShown(options, CurrencyMarchi, CurrencyLire), "");
+        EXPECT_EQ(FactorShown(options, CurrencyLire, CurrencyMarchi), "");
+    });
+    qttest::SaveAsFromMenu(bar, program.Dir().File("Euro.ant"));
+    qttest::OpenFromMenu(bar, unpriced);
+    ClickTab(*form, PagePreventivo);
+    EXPECT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
+    EXPECT_EQ(boxes.Texts,
+              std::vector<std::string>{"Manca il fattore di conversione tra la valuta Marchi e la valuta "
+                                       "Lire. E' stato applicato il fattore 1."});
+    EXPECT_EQ(LabourPrice(page), "59");
+}
