@@ -91,6 +91,7 @@ TCellDescription TAmplificatore::Describe() const {
     sheet.PortCaptions = {"Uscite", "Uscite", "Ingressi"};
     sheet.ElectricalWord = AmplifierElectrical | (NumThroughOutputs == 1 ? SingleOutputElectrical : 0);
     sheet.ModuleCaption = "Amplif. selezionato";
+    sheet.OwnColumns = (1u << AmpTilt) | (1u << AmpRegulation);
     return d;
 }
 
@@ -101,6 +102,7 @@ TCellDescription TAmplificatoreA::Describe() const {
     // No caption left over from the form's last component on a line that
     // holds nothing.
     d.Sheet.RowCaptions[static_cast<size_t>(LevellingUnusedLine)] = "";
+    d.Sheet.OwnColumns = 1u << AgcRegulation;
     return d;
 }
 
@@ -184,6 +186,7 @@ TCellDescription TTerrestre::Describe() const {
     sheet.PortCaptions = {"Uscite", "Uscite", "Ingressi"};
     sheet.ElectricalWord = WideBandElectrical;
     sheet.ModuleCaption = "Ingresso selezionato";
+    sheet.OwnColumns = (1u << WideRegulation) | (1u << WideTilt);
     return d;
 }
 

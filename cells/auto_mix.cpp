@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "cells/cables.h"
 #include "cells/drawing.h"
@@ -85,6 +86,50 @@ void TCellaAutoMix::Assign(TCella* target) {
     TCella::Assign(target);
     auto* module = dynamic_cast<TCellaAutoMix*>(target);
     if (module && module != this) TModuliFiltro::Assign(*Modules, *module->Modules);
+}
+
+namespace {
+
+// The stage rows of a module that hold its regulation, by its kind: the
+// gain's, and a channel filter's tilt (the rest are the module's figures).
+std::span<const int32_t> ModuleRegulationRows(uint32_t flags) {
+    static constexpr int32_t Filter[] = {0, 5};
+    static constexpr int32_t AutomaticGain[] = {2};
+    static constexpr int32_t Gain[] = {0};
+    if (flags & ModuleChannelFilter) return Filter;
+    if (flags & ModuleAutomaticGain) return AutomaticGain;
+    if (flags & (ModuleModulator | ModuleConverter)) return Gain;
+    return {};
+}
+
+void TakeModuleFigures(TModuloFiltro& own, const TModuloFiltro& typed) {
+    for (int s = 0; s < ModuleSlots; ++s) {
+        if (typed.slotName[s].empty() && typed.slotLow[s] == LevelNone && typed.slotHigh[s] == LevelNone)
+            continue;
+        own.slotPlan[s] = typed.slotPlan[s];
+        own.slotName[s] = typed.slotName[s];
+        own.slotLow[s] = typed.slotLow[s];
+        own.slotHigh[s] = typed.slotHigh[s];
+        own.slotLabel[s] = typed.slotLabel[s];
+    }
+    if (!own.stage || !typed.stage) return;
+    for (int32_t row : ModuleRegulationRows(typed.flags)) {
+        bool given = false;
+        for (int b = 0; b < BandSlots; ++b) given = given || typed.stage->Get2(row, b) != LevelNone;
+        if (!given) continue;
+        for (int b = 0; b < BandSlots; ++b) own.stage->Set2(row, b, typed.stage->Get2(row, b));
+    }
+}
+
+}  // namespace
+
+void TCellaAutoMix::TakeOwnFigures(const TCella& typed) {
+    TCella::TakeOwnFigures(typed);
+    const auto* given = dynamic_cast<const TCellaAutoMix*>(&typed);
+    if (!given || given == this || !Modules || !given->Modules) return;
+    TModuloFiltro* own = Modules->head;
+    for (const TModuloFiltro* m = given->Modules->head; m && own; m = m->next, own = own->next)
+        TakeModuleFigures(*own, *m);
 }
 
 // ---- Records ----

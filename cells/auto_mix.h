@@ -68,6 +68,9 @@ public:
     void SetPortCounts() override;
     bool PlaceOnGrid(const TNextCell& record, TQNextCell& queue) override;
     void Assign(TCella* target) override;
+    // Module by module, the channels of its slots and its regulation, from
+    // typed where typed's module has them.
+    void TakeOwnFigures(const TCella& typed) override;
     bool IsAutoMixModule() const override;
     // A module of the common line joins its neighbours of the line by jumpers.
     TCellDescription Describe() const override;

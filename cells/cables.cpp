@@ -110,6 +110,7 @@ TCellDescription TNCavo::Describe() const {
     sheet.Use = TSheetUse::Form;
     sheet.RowCaptions[0] = "Attenuazione  [dB/100m]";
     sheet.RowCaptions[1] = "Lunghezza  [m]";
+    sheet.OwnColumns = 1u << ColumnLength;
     sheet.ShowCommercial = false;
     if (IsBridge()) {
         d.ShortLetters = "K";
@@ -145,13 +146,6 @@ void MakeJumper(TCella& segment, bool jumper) {
             segment.Category = CablesCategory;
         segment.TypeCode = CodeCable;
     }
-}
-
-void KeepRunLength(TCella& article, const TCella& typed) {
-    auto* cable = dynamic_cast<TNCavo*>(&article);
-    const auto* before = dynamic_cast<const TNCavo*>(&typed);
-    if (!cable || !before || before->PassAttenuation() == CableLengthNone) return;
-    cable->SetLength(before->PassAttenuation());
 }
 
 float TNCavo::PassAttenuation() const { return Attenuation->Get3(0, ColumnLength, 0); }

@@ -59,8 +59,6 @@ public:
     TCellDescription Describe() const override;
     // Hides the length's band cells past the first.
     void FinishDataForm(TDatiComponenti& form) override;
-    // The last cable accepted with the run's own length (see KeepRunLength).
-    void FillDataDialogFromPrototype(TDatiComponenti* dialog, TCella& prototype) override;
     // Repaints every segment of the run.
     void Invalidate() override;
     void Load(TStream& stream, int32_t version) override;
@@ -216,9 +214,3 @@ int32_t OldCableColour(int32_t index);
 // two cells that join by jumpers) or a cable: its type code follows, and a
 // category that names the one becomes the other's.
 void MakeJumper(TCella& segment, bool jumper);
-
-// Choosing a cable article gives a piece of cable the article's data; its
-// length is the run's, not the article's: the length given before (typed)
-// stays, and only a piece without one takes the article's. The same holds
-// for the last cable accepted that a run without its description starts from.
-void KeepRunLength(TCella& article, const TCella& typed);

@@ -336,9 +336,21 @@ public:
     void PrepareDataForm(TDatiComponenti& form, const TDataSheet& sheet);
     // What the class does to the laid-out form beyond its sheet; nothing in the base.
     virtual void FinishDataForm(TDatiComponenti& form);
+    // What a component is given where it stands is its own, never its
+    // article's: the channels an antenna receives with their kind and level,
+    // a converter's measured signal and C/N and its outputs' channels, a
+    // regulation, the channel of a channel module, a run's length (the
+    // sheet's OwnColumns, the regulation rows of the stage tables, the
+    // channel lists; classes with more such data add them). Takes those of
+    // typed where typed has them; where it has none this cell keeps its
+    // own. An article chosen in the form and the last-used component a form
+    // starts from bring the rest.
+    virtual void TakeOwnFigures(const TCella& typed);
     // Fills the form of this cell, not described, from the prototype of its
-    // kind: the base shows the prototype's data as they are.
-    virtual void FillDataDialogFromPrototype(TDatiComponenti* dialog, TCella& prototype);
+    // kind: the prototype's article and data, with this cell's own figures
+    // (TakeOwnFigures) in their place, so that "Ok" never gives the cell
+    // another component's.
+    void FillDataDialogFromPrototype(TDatiComponenti* dialog, TCella& prototype);
     // The name that opens the cell's report; the type name unless the class
     // names itself otherwise there.
     virtual AnsiString ReportHeading() const;

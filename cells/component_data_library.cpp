@@ -207,12 +207,11 @@ void TDatiComponenti::ShowLibraryNote() {
 void TDatiComponenti::LibraryCodeChange(TObject*) {
     TLibreria* library = ChosenLibrary();
     if (!EditedCell || !library) return;
-    // What the person gave a piece of cable that no article carries: its length.
-    std::unique_ptr<TCella> typed;
-    if (dynamic_cast<TNCavo*>(EditedCell)) {
-        typed = EditedCell->Clone();
-        ReadFormInto(*typed);
-    }
+    // What the person gave the component where it stands, which no article
+    // carries (its channels, measured levels, regulation, length): the form
+    // as it is, before the article is laid over it.
+    std::unique_ptr<TCella> typed = EditedCell->Clone();
+    if (typed) ReadFormInto(*typed);
     bool loaded = false;
     {
         TLibraryUse use(library, false);
@@ -222,7 +221,7 @@ void TDatiComponenti::LibraryCodeChange(TObject*) {
     // "Elimina" stands only for an article of this component's kind that was loaded.
     ButtonElimina->Enabled = loaded;
     if (!loaded) return;
-    if (typed) KeepRunLength(*EditedCell, *typed);
+    if (typed) EditedCell->TakeOwnFigures(*typed);
     const bool updating = Updating;
     Updating = true;
     EditedCell->FillDataDialogDefault(this);

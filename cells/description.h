@@ -86,6 +86,10 @@ struct TDataSheet {
     std::array<uint8_t, 2> ChannelGrids{};     // five-column and eight-column grid
     std::array<uint8_t, 3> ShowSwapButtons{};  // "Scambia", "Scambia", "Cambia canali"
     int32_t OtherFeatures = 0;                 // "Altre caratteristiche" boxes
+    // Bit c set: column c of the attenuation table holds what the component
+    // is given where it stands (a measured level, a regulation, a run's
+    // length), never what its article gives it (TCella::TakeOwnFigures).
+    uint32_t OwnColumns = 0;
 };
 
 struct TCellDescription {

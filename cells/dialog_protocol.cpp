@@ -3,8 +3,10 @@
 // runs (on a clone, so that nothing of the cell changes before OK).
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "cells/cell.h"
+#include "cells/checks.h"
 #include "cells/library_cells.h"
 #include "core/globals.h"
 #include "core/libraries.h"
@@ -346,8 +348,70 @@ static_assert(SheetRows == DialogRows, "a sheet names the rows of a page");
 
 void TCella::FinishDataForm(TDatiComponenti&) {}
 
+namespace {
+
+// The stage rows of the level tables that hold a regulation: the tilt's and
+// the gain's (the others are the stage's figures: its largest regulations,
+// gain, noise figure and output level).
+constexpr int32_t StageRegulationRows[] = {StageTilt, StageGainRegulation};
+
+bool HasValue(std::span<const float> values) {
+    return std::any_of(values.begin(), values.end(), [](float v) { return v != LevelNone; });
+}
+
+// The band vector at (page, row) of a rank-3 table, from typed where typed
+// has a value in it.
+void TakeVector3(TInfo& own, const TInfo& typed, int page, int row) {
+    float values[BandSlots];
+    for (int b = 0; b < BandSlots; ++b) values[b] = typed.Get3(page, row, b);
+    if (!HasValue(values)) return;
+    for (int b = 0; b < BandSlots; ++b) own.Set3(page, row, b, values[b]);
+}
+
+void TakeVector4(TInfo& own, const TInfo& typed, int page, int output, int row) {
+    float values[BandSlots];
+    for (int b = 0; b < BandSlots; ++b) values[b] = typed.Get4(page, output, row, b);
+    if (!HasValue(values)) return;
+    for (int b = 0; b < BandSlots; ++b) own.Set4(page, output, row, b, values[b]);
+}
+
+}  // namespace
+
+void TCella::TakeOwnFigures(const TCella& typed) {
+    if (&typed == this) return;
+    const uint32_t columns = Describe().Sheet.OwnColumns;
+    if (Attenuation && typed.Attenuation)
+        for (int r = 0; r < std::min(Attenuation->Size2(), typed.Attenuation->Size2()); ++r)
+            for (int c = 0; c < std::min(Attenuation->Size3(), 32); ++c)
+                if (columns & (1u << c)) TakeVector3(*Attenuation, *typed.Attenuation, r, c);
+    // A table the cell does not size takes nothing: Set3 and Set4 keep to the sizes.
+    const std::pair<TInfo*, const TInfo*> stages[] = {{LevelTableA.get(), typed.LevelTableA.get()},
+                                                      {LevelTableB.get(), typed.LevelTableB.get()},
+                                                      {LevelTableC.get(), typed.LevelTableC.get()}};
+    for (const auto& [own, given] : stages) {
+        if (!own || !given || !given->HasBlocks3()) continue;
+        for (int p = 0; p < given->Size2(); ++p)
+            for (int32_t row : StageRegulationRows) TakeVector3(*own, *given, p, row);
+    }
+    if (MatrixTableB && typed.MatrixTableB && typed.MatrixTableB->HasBlocks4())
+        for (int p = 0; p < typed.MatrixTableB->Size1(); ++p)
+            for (int o = 0; o < typed.MatrixTableB->Size2(); ++o)
+                for (int32_t row : StageRegulationRows) TakeVector4(*MatrixTableB, *typed.MatrixTableB, p, o, row);
+    if (typed.SourceChannels && typed.SourceChannels->Count() > 0) {
+        if (!SourceChannels) SourceChannels = std::make_unique<TListaCanali>();
+        TListaCanali::AddAll(*typed.SourceChannels, *SourceChannels);
+    }
+}
+
 void TCella::FillDataDialogFromPrototype(TDatiComponenti* dialog, TCella& prototype) {
-    prototype.FillDataDialogDefault(dialog);
+    std::unique_ptr<TCella> start = prototype.Clone();
+    if (!start) {
+        // Nothing to start from but the cell's own data.
+        FillDataDialogDefault(dialog);
+        return;
+    }
+    start->TakeOwnFigures(*this);
+    start->FillDataDialogDefault(dialog);
 }
 
 void TCella::PrepareDataForm(TDatiComponenti& d, const TDataSheet& sheet) {

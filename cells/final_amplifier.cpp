@@ -79,6 +79,8 @@ TCellDescription TAmplificatoreAt::Describe() const {
     sheet.ElectricalWord = FinalElectrical;
     sheet.PositionsWord = FinalPositions;
     if (sheet.ModuleCount > 1) sheet.ModuleCaption = "Amplif. selezionato";
+    // Its columns are the wide-band amplifier's.
+    sheet.OwnColumns = (1u << WideRegulation) | (1u << WideTilt);
     return d;
 }
 

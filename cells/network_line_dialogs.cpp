@@ -70,20 +70,6 @@ void TNCavo::FinishDataForm(TDatiComponenti& d) {
     for (int c = 1; c <= 10 && c < DialogBandColumns; ++c) d.ValueEdit[1][c]->Visible = false;
 }
 
-// A run whose description was taken away still has the length measured for
-// it: its form starts from the last cable accepted, but with that length, so
-// that "Ok" never gives it another run's. A run that never had one shows the
-// last cable's.
-void TNCavo::FillDataDialogFromPrototype(TDatiComponenti* dialog, TCella& prototype) {
-    std::unique_ptr<TCella> start = prototype.Clone();
-    if (!start) {
-        TCella::FillDataDialogFromPrototype(dialog, prototype);
-        return;
-    }
-    KeepRunLength(*start, *this);
-    start->FillDataDialogDefault(dialog);
-}
-
 // ---------------------------------------------------------------- terminations
 
 std::optional<bool> TChiusura::FirstElectricBox() const {

@@ -3,6 +3,7 @@
 // and its mast values; the converter's values per output with its channel
 // list and band mode; and the antenna's data check.
 #include <algorithm>
+#include <memory>
 
 #include "cells/checks.h"
 #include "cells/sources.h"
@@ -128,6 +129,8 @@ TCellDescription TSat::Describe() const {
     sheet.RowCaptions[SatLevelColumn] = "Segnale misurato [dB]";
     sheet.RowCaptions[SatCarrierNoiseColumn] = "C/N misurato [dB]";
     sheet.RowCaptions[SatGainColumn] = "Guadagno LNB [dB]";
+    // The levels measured where the dish stands; the gain is the LNB's.
+    sheet.OwnColumns = (1u << SatLevelColumn) | (1u << SatCarrierNoiseColumn);
     sheet.PortRows = 3;
     sheet.ModuleCount = NumThroughOutputs;
     sheet.ModuleCaption = "Uscita selezionata";
@@ -157,6 +160,24 @@ void TSat::FillDataDialogDefault(TDatiComponenti* dialog) {
     for (int32_t o = 0; o < std::min<int32_t>(NumThroughOutputs, DialogModules); ++o) {
         TListaCanali::AddAll(*OutputChannels[o], dialog->ChannelLists[o]);
         dialog->BandRowByte[o] = UseSatBands[o];
+    }
+}
+
+void TSat::TakeOwnFigures(const TCella& typed) {
+    TCella::TakeOwnFigures(typed);
+    const auto* given = dynamic_cast<const TSat*>(&typed);
+    if (!given || given == this) return;
+    for (int32_t o = 0; o < std::min(NumThroughOutputs, given->NumThroughOutputs); ++o) {
+        bool measured = false;
+        for (int32_t c : {SatLevelColumn, SatCarrierNoiseColumn})
+            for (int32_t b = 0; b < BandSlots; ++b)
+                measured = measured || given->Attenuation->Get3(o, c, b) != LevelNone;
+        const TListaCanali* channels = given->OutputChannels[o].get();
+        const bool listed = channels && channels->Count() > 0;
+        if (!measured && !listed) continue;
+        if (!OutputChannels[o]) OutputChannels[o] = std::make_unique<TListaCanali>();
+        if (channels) TListaCanali::AddAll(*channels, *OutputChannels[o]);
+        UseSatBands[o] = given->UseSatBands[o];
     }
 }
 

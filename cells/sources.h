@@ -97,6 +97,9 @@ public:
     // The values and, per output, its channel list and its band mode.
     void FillDataDialogDefault(TDatiComponenti* dialog) override;
     void ReadDataDialogDefault(TDatiComponenti* dialog) override;
+    // Beside the measured levels, each output's channels and band mode,
+    // from typed for every output typed has channels or levels for.
+    void TakeOwnFigures(const TCella& typed) override;
     TCella* GetPrototype() const override;
     // Whatever was entered is accepted: the channel pass reports what is missing.
     bool CheckData(const AnsiString& prefix) override;

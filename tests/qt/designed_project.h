@@ -305,8 +305,11 @@ inline void ChooseByMouse(TComboBox* combo, const std::string& text) {
     const int item = box->findText(QString::fromStdString(text));
     ASSERT_GE(item, 0) << text;
     QAbstractItemView* view = box->view();
-    const QRect place = view->visualRect(view->model()->index(item, 0));
+    // A long list is scrolled to the item first, as a person scrolls it.
+    const QModelIndex index = view->model()->index(item, 0);
+    view->scrollTo(index);
     EXPECT_TRUE(WaitUntil([&] {
+        const QRect place = view->visualRect(index);
         if (view->isVisible()) QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
         return combo->Text.Get() == text;
     })) << text;
