@@ -145,18 +145,19 @@ double Number(const std::string& text) {
     return std::strtod(s.c_str(), nullptr);
 }
 
+// The staircase designed, figures typed and shown the Italian way.
+TAntenne& StartStaircase(ScopedProgram& program) {
+    FormatSettings().DecimalSeparator = ',';
+    FormatSettings().ThousandSeparator = '.';
+    TBoxAnswers designMessages("OK");
+    return *StartDesigned(program, 2, 10);
+}
+
 }  // namespace
 
 TEST(QtUnjudgedChecks, CableWithoutLengthNamed) {
-    FormatSettings().DecimalSeparator = ',';
-    FormatSettings().ThousandSeparator = '.';
     ScopedProgram program;
-    TAntenne* form = nullptr;
-    {
-        TBoxAnswers designMessages("OK");
-        form = StartDesigned(program, 2, 10);
-    }
-    TAntenne& f = *form;
+    TAntenne& f = StartStaircase(program);
     QMenuBar* bar = WindowOf(&f)->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     TProgetto& project = *f.CurrentProject;
@@ -229,15 +230,8 @@ TEST(QtUnjudgedChecks, CableWithoutLengthNamed) {
 }
 
 TEST(QtUnjudgedChecks, CheckNeverOkUnjudged) {
-    FormatSettings().DecimalSeparator = ',';
-    FormatSettings().ThousandSeparator = '.';
     ScopedProgram program;
-    TAntenne* form = nullptr;
-    {
-        TBoxAnswers designMessages("OK");
-        form = StartDesigned(program, 2, 10);
-    }
-    TAntenne& f = *form;
+    TAntenne& f = StartStaircase(program);
     TProgetto& project = *f.CurrentProject;
     ASSERT_EQ(project.Step, 2);
     TNCavo* run = nullptr;
