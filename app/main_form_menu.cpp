@@ -626,9 +626,12 @@ void TAntenne::FindClick(TObject* Sender) {
     TGridData* grid = DrawWindow->Grid();
     if (!grid || !grid->Anchor) return;
     for (TCella* cell = grid->Anchor->NextCell; cell; cell = cell->NextCell) {
-        if (cell->Described) continue;
+        // A cable run whose article came without a length lacks what every
+        // calculation through it needs: it is found as an undescribed one is.
+        const bool lacksLength = LacksLength(cell);
+        if (cell->Described && !lacksLength) continue;
         const bool found = Sender == CavoND          ? cell->TypeCode == CodeCable
-                           : Sender == ComponenteCND ? !cell->NeedsNoDescription()
+                           : Sender == ComponenteCND ? lacksLength || !cell->NeedsNoDescription()
                                                      : true;
         if (!found) continue;
         DrawWindow->CenterOn(cell->Column, cell->Row);

@@ -5,6 +5,7 @@
 
 #include "core/channel_list.h"
 #include "core/channels.h"
+#include "core/table_texts.h"
 #include "platform/comctrls.h"
 #include "platform/forms.h"
 #include "platform/utf8.h"
@@ -111,8 +112,8 @@ TChannelRowTexts ChannelRowTexts(const TCanale& ch) {
     TChannelRowTexts t;
     t.Name = ch.name;
     t.Label = ch.label;
-    t.MinSignal = FormatFloat("#0.00", ch.levelMin);
-    t.MaxSignal = FormatFloat("#0.00", ch.levelMax);
+    t.MinSignal = FigureText("#0.00", ch.levelMin);
+    t.MaxSignal = FigureText("#0.00", ch.levelMax);
     t.MinCN = FormatFloat("#0.00", ChannelCNMin(ch.sourceCNMin, ch.noiseMax, ch.floorMin));
     t.MaxCN = FormatFloat("#0.00", ChannelCNMin(ch.sourceCNMax, ch.noiseMin, ch.floorMax));
     t.Origin = ch.sources;

@@ -37,6 +37,10 @@ AnsiString FormatLevelCellShort(float value) {
     return Unknown;
 }
 
+AnsiString FigureText(const AnsiString& format, float value) {
+    return IsRealLevel(value) ? FormatFloat(format, value) : AnsiString();
+}
+
 TColor LevelColour(const TOpzioni& options, float level, int band) {
     if (level == LevelOff) return clBlue;
     if (!IsRealLevel(level)) return clRed;

@@ -16,6 +16,9 @@ AnsiString FormatLevelCell(float value);       // "##0.##"; "*", "Err" or "???" 
 AnsiString FormatMarginCell(float value);      // 50000 minus the value; "*", "n.g." or "???"
 AnsiString FormatLimitCell(float value);       // "##0.##"; "*", "Err" or "Illim." otherwise
 AnsiString FormatLevelCellShort(float value);  // "###0.#"; "???" for any negative value
+// A figure of a list or a print (a length, a level) in that mask: blank
+// where there is none, so that a sentinel never shows as a number.
+AnsiString FigureText(const AnsiString& format, float value);
 
 // A signal level at an outlet or a head-end output against the band's
 // "SigMin" and "SigMax" limits.

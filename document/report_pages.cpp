@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
+#include "cells/cables.h"
 #include "cells/cell.h"
 #include "cells/report_writing.h"
 #include "core/band_systems.h"
@@ -188,7 +190,118 @@ public:
     TReportingTo& operator=(const TReportingTo&) = delete;
 };
 
+TCella* OutletNumbered(TProgetto& project, int32_t sequence) {
+    for (TCella* outlet = FirstOutlet(project); outlet; outlet = outlet->NextOutlet)
+        if (outlet->SequenceNumber == sequence) return outlet;
+    return nullptr;
+}
+
+// What the level comparison of the outlets found, and the bands it passed
+// over: a band in which an outlet the attenuation walks reach has no level
+// (its head-end output has no admissible window, or the level does not get
+// there) is not judged by the levels. There a spread of attenuation over the
+// limit, which the page shows in its "Differenza" row, is an error all the
+// same: a longer cable must never turn one into a pass.
+struct TDifferenceVerdict {
+    bool Ok = true;
+    TCella* Lowest = nullptr;
+    TCella* Highest = nullptr;
+    int32_t Band = 0;
+    std::vector<AnsiString> Unjudged;  // one line per band passed over
+};
+
+// The bands in which the head end's lines, each fed alone as for the
+// attenuations, reach each outlet (bit b for band b).
+using TReachedBands = std::unordered_map<const TCella*, uint32_t>;
+TReachedBands ReachedBands(TProgetto& project) {
+    TReachedBands reached;
+    TCella* headEnd = HeadEnd(project);
+    if (!headEnd) return reached;
+    const int32_t bands = std::min<int32_t>(Bands(), BandSlots);
+    for (int32_t line = 0; line < HeadEndLines(project); ++line) {
+        headEnd->SelectOutputLevel(line);
+        project.RunSignalLevelPass();
+        for (TCella* outlet = FirstOutlet(project); outlet; outlet = outlet->NextOutlet)
+            for (int32_t b = 0; b < bands; ++b)
+                if (WindowOf(outlet->OutputLevels, outlet->NumThroughOutputs, b).Max >= 0.0f)
+                    reached[outlet] |= 1u << b;
+    }
+    return reached;
+}
+
+TDifferenceVerdict JudgeSignalDifference(TProgetto& project, const TAttenuazioniPrese& a,
+                                         const TReachedBands& reachedBands) {
+    TDifferenceVerdict v;
+    v.Ok = project.CheckSignalDifference(v.Lowest, v.Highest, v.Band);
+    const int32_t bands = std::min<int32_t>(Bands(), BandSlots);
+    const int32_t lines = HeadEndLines(project);
+    for (int32_t b = 1; b < bands; ++b) {
+        // The outlets reached in the band, and the first of them without a level.
+        int reached = 0;
+        int silent = 0;
+        TCella* firstSilent = nullptr;
+        for (TCella* outlet = FirstOutlet(project); outlet; outlet = outlet->NextOutlet) {
+            const auto at = reachedBands.find(outlet);
+            if (at == reachedBands.end() || !(at->second & (1u << b))) continue;
+            ++reached;
+            if (WindowOf(outlet->OutputLevels, outlet->NumThroughOutputs, b).Min >= 0.0f) continue;
+            if (!firstSilent) firstSilent = outlet;
+            ++silent;
+        }
+        if (silent == 0) continue;
+        v.Unjudged.push_back("La differenza di segnale" + BandWhere(b) + " non è verificata: " +
+                             (silent == reached
+                                  ? AnsiString("nessun segnale ammissibile in uscita dal "
+                                               "Terminale di Testa.")
+                                  : "la presa " + firstSilent->GetShortCode() + " non ha segnale."));
+        if (!v.Ok) continue;
+        for (int32_t line = 0; line < lines; ++line) {
+            const float least = a.LeastAttenuation[line][b];
+            const float most = a.GreatestAttenuation[line][b];
+            if (!Reached(least) || !Reached(most)) continue;
+            const double spread = static_cast<double>(most) - static_cast<double>(least);
+            if (!(spread > static_cast<double>(Limit(b, LimitDiffMax)))) continue;
+            TCella* lowest = OutletNumbered(project, a.GreatestAt[line][b]);
+            TCella* highest = OutletNumbered(project, a.LeastAt[line][b]);
+            if (!lowest || !highest) continue;
+            v = TDifferenceVerdict{false, lowest, highest, b, std::move(v.Unjudged)};
+            break;
+        }
+    }
+    return v;
+}
+
 }  // namespace
+
+bool LacksLength(const TCella* cell) {
+    const auto* cable = dynamic_cast<const TNCavo*>(cell);
+    if (!cable || cable->IsBridge() || !cable->IsRunHead()) return false;
+    const float length = cable->PassAttenuation();
+    return length != CableLengthUncounted && !(IsRealLevel(length) && length >= 0.0f);
+}
+
+std::vector<TCella*> RunsWithoutLength(TGridData* grid) {
+    std::vector<TCella*> runs;
+    if (!grid || !grid->Anchor) return runs;
+    for (TCella* c = grid->Anchor->NextCell; c; c = c->NextCell)
+        if (LacksLength(c)) runs.push_back(c);
+    return runs;
+}
+
+AnsiString MissingLengthsText(const std::vector<TGridData*>& grids) {
+    std::vector<TCella*> runs;
+    for (TGridData* grid : grids) {
+        const std::vector<TCella*> more = RunsWithoutLength(grid);
+        runs.insert(runs.end(), more.begin(), more.end());
+    }
+    if (runs.empty()) return AnsiString();
+    AnsiString names;
+    for (TCella* run : runs) names += (names.empty() ? "" : ", ") + run->GetShortCode();
+    const bool one = runs.size() == 1;
+    return AnsiString(one ? "Manca la lunghezza del cavo " : "Manca la lunghezza dei cavi ") + names +
+           (one ? ": i calcoli che passano da questo cavo" : ": i calcoli che passano da questi cavi") +
+           " non sono possibili (Trova > Cavo non definito).";
+}
 
 TCommandLock::TCommandLock(TCalculationWindow* window) : window_(window) {
     if (window_) window_->LockCommands();
@@ -373,6 +486,7 @@ bool ReportNetwork(TCalculationRun& run, TRichEdit* report) {
 
     auto attenuations = std::make_unique<TAttenuazioniPrese>();
     project.ComputeOutletAttenuations(*attenuations);
+    const TReachedBands reached = ReachedBands(project);
     WriteAttenuationLimits(project, *attenuations, out);
     out.Add("");
 
@@ -380,10 +494,7 @@ bool ReportNetwork(TCalculationRun& run, TRichEdit* report) {
     WriteHeadEndLimits(project, out);
     WriteOutletSignals(run, out);
 
-    TCella* lowest = nullptr;
-    TCella* highest = nullptr;
-    int32_t differenceBand = 0;
-    const bool differenceOk = project.CheckSignalDifference(lowest, highest, differenceBand);
+    const TDifferenceVerdict difference = JudgeSignalDifference(project, *attenuations, reached);
 
     TCella* source = nullptr;
     TCella* other = nullptr;
@@ -392,32 +503,49 @@ bool ReportNetwork(TCalculationRun& run, TRichEdit* report) {
         ReportOutletSeparation(run, source, other, separationBand, NetworkReportSeparationFlags, out);
     const bool cancelled = IsSet(run.Cancel);
 
-    // Written from the bottom up, each line above the one before.
-    const AnsiString separator = ReportSeparator();
-    out.InsertFirst("");
-    out.InsertFirst("");
-    out.InsertFirst(separator);
+    // A cable without a length stops every figure that passes through it:
+    // a check that found nothing there has not judged the network.
+    const AnsiString missing = MissingLengthsText({project.NetworkGrid});
+    const char* const unjudged = "Non verificato";
     const bool separationShown = !separationOk && !cancelled;
-    if (!differenceOk || separationShown) {
-        if (!differenceOk)
-            out.InsertFirst("La differenza di segnale tra le prese " + lowest->GetShortCode() + " e " +
-                            highest->GetShortCode() + BandWhere(differenceBand) + " è superiore ai " +
-                            LimitText(Limit(differenceBand, LimitDiffMax)) + " dB consentiti.");
-        if (separationShown)
-            out.InsertFirst("La separazione tra le prese " + source->GetShortCode() + " e " +
-                            other->GetShortCode() + BandWhere(separationBand) + " è inferiore ai " +
-                            LimitText(Limit(separationBand, LimitAttMin)) + " dB consentiti.");
-        out.InsertFirst("Esempi di violazioni");
+    const AnsiString separator = ReportSeparator();
+    std::vector<AnsiString> head = {
+        separator,
+        "Informazioni generiche",
+        "",
+        AnsiString("Controllo separazione prese: ") + (cancelled          ? "Interrotto"
+                                                       : !separationOk    ? "Errore"
+                                                       : !missing.empty() ? unjudged
+                                                                          : "Ok"),
+        AnsiString("Controllo differenza segnale alle prese: ") +
+            (!difference.Ok                                     ? "Errore"
+             : !missing.empty() || !difference.Unjudged.empty() ? unjudged
+                                                                : "Ok"),
+        ""};
+    // A missing length empties the head end's windows of every band: it is
+    // the one reason given then.
+    if (!missing.empty() || !difference.Unjudged.empty()) {
+        head.push_back("Calcoli incompleti");
+        if (!missing.empty())
+            head.push_back(missing);
+        else
+            head.insert(head.end(), difference.Unjudged.begin(), difference.Unjudged.end());
+        head.push_back("");
     }
-    out.InsertFirst("");
-    out.InsertFirst(AnsiString("Controllo differenza segnale alle prese: ") +
-                    (differenceOk ? "Ok" : "Errore"));
-    out.InsertFirst(AnsiString("Controllo separazione prese: ") + (cancelled      ? "Interrotto"
-                                                                   : separationOk ? "Ok"
-                                                                                  : "Errore"));
-    out.InsertFirst("");
-    out.InsertFirst("Informazioni generiche");
-    out.InsertFirst(separator);
+    if (!difference.Ok || separationShown) {
+        head.push_back("Esempi di violazioni");
+        if (separationShown)
+            head.push_back("La separazione tra le prese " + source->GetShortCode() + " e " +
+                           other->GetShortCode() + BandWhere(separationBand) + " è inferiore ai " +
+                           LimitText(Limit(separationBand, LimitAttMin)) + " dB consentiti.");
+        if (!difference.Ok)
+            head.push_back("La differenza di segnale tra le prese " + difference.Lowest->GetShortCode() +
+                           " e " + difference.Highest->GetShortCode() + BandWhere(difference.Band) +
+                           " è superiore ai " + LimitText(Limit(difference.Band, LimitDiffMax)) +
+                           " dB consentiti.");
+    }
+    head.insert(head.end(), {separator, "", ""});
+    for (auto line = head.rbegin(); line != head.rend(); ++line) out.InsertFirst(*line);
     out.WriteTo(report);
     return !cancelled;
 }
@@ -489,6 +617,10 @@ void ReportRequiredLevels(TProgetto& project, TRichEdit* report) {
     project.ComputeOutletLevels();
     out.Add(HeadEndLimitsTitle);
     out.Add(ReportSeparator());
+    if (const AnsiString missing = MissingLengthsText({project.NetworkGrid}); !missing.empty()) {
+        out.Add(missing);
+        out.Add(ReportSeparator());
+    }
     for (const TSignalLimitBlock& b : SignalLimitBlocks(HeadEnd(project))) {
         out.Add(b.Label);
         AddBandRow(out, "Minimo\t", b.Minima, b.MinimumColours);

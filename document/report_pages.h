@@ -17,6 +17,7 @@ class TRichEdit;
 class TListaCanali;
 class TBitmap;
 class TCella;
+class TGridData;
 class TListBox;
 class TProgetto;
 struct TAttenuazioniPrese;
@@ -70,9 +71,21 @@ void WriteBandHeader(TReportText& out, bool clear);
 // Empties the report and writes the band heading alone.
 void WriteBandHeaderOnly(TRichEdit* report);
 
+// A counted cable run whose length was never given (its article came
+// through a copy, or a head-end cable drawn by hand): the calculations
+// cannot pass it. The runs of a grid that lack it, in the grid's order; and
+// the sentence that names them and says what they stop, empty when the
+// grids have none.
+bool LacksLength(const TCella* cell);
+std::vector<TCella*> RunsWithoutLength(TGridData* grid);
+AnsiString MissingLengthsText(const std::vector<TGridData*>& grids);
+
 // The "Calcoli rete" report: least and greatest attenuation to the outlets,
 // the levels admissible at the head end, the levels at every outlet, and the
 // level-difference and separation checks with an example of each violation.
+// A check that could not judge everything says "Non verificato" (unless it
+// found an error), and "Calcoli incompleti" names why: the cables without a
+// length, the bands in which an outlet reached has no level.
 // False when the person cancelled it: the separation check was not finished
 // and the report is incomplete. The cancel flag is cleared first.
 bool ReportNetwork(TCalculationRun& run, TRichEdit* report);

@@ -15,6 +15,7 @@
 #include "document/report_pages.h"
 #include "platform/stdctrls.h"
 #include "printing/documents.h"
+#include "printing/paragraph.h"
 
 namespace {
 
@@ -71,6 +72,29 @@ void TStampa::ClosingRule() {
     pp.Y += 4;
 }
 
+bool TStampa::PrintMissingLengths(const std::vector<TGridData*>& grids, int32_t kind, int32_t flags) {
+    const AnsiString text = MissingLengthsText(grids);
+    if (text.empty()) return true;
+    TPrintPage& pp = PrintPage;
+    TCanvas* canvas = Canvas();
+    SetFont(8);
+    const TRect box(pp.NumberLeft, pp.Y, pp.TextRight(), pp.Y + pp.LineHeight);
+    int32_t x = box.Left, y = box.Top;
+    const int32_t height =
+        std::max(1, LayoutParagraph(canvas, text, box, x, y, pp.LineHeight, false)) * pp.LineHeight;
+    if (!PageBreak(height, kind, flags)) return false;
+    const TColor colour = canvas->Font->Color;
+    canvas->Font->Color = clRed;
+    x = pp.NumberLeft;
+    y = pp.Y;
+    PrintParagraph(canvas, text, TRect(pp.NumberLeft, pp.Y, pp.TextRight(), pp.Y + height), x, y,
+                   pp.LineHeight);
+    canvas->Font->Color = colour;
+    pp.Y += height;
+    ClosingRule();
+    return true;
+}
+
 // ---------------------------------------------------------------- signals
 
 int32_t TStampa::PrintSignalLimits(bool headEnd, bool outlets, bool all, const TListBox* list, int32_t page) {
@@ -81,6 +105,7 @@ int32_t TStampa::PrintSignalLimits(bool headEnd, bool outlets, bool all, const T
     const int32_t flags = (headEnd ? 2 : 0) | (outlets ? 1 : 0);
     PrintPage.PageNumber = 1;
     PrintTableHeader(DocSignals, flags);
+    if (!PrintMissingLengths({Project->NetworkGrid}, DocSignals, flags)) return 1;
     Project->ComputeOutletLevels();
     if (headEnd && Project->NetworkGrid->Anchor && !PrintSignalLimitRows(Project->NetworkGrid->Anchor, flags))
         return 1;
@@ -123,6 +148,7 @@ int32_t TStampa::PrintOutletSeparations(bool separations, bool all, const TListB
     SetTablePositions(DocSeparations);
     PrintPage.PageNumber = 1;
     PrintTableHeader(DocSeparations, 0);
+    if (!PrintMissingLengths({Project->NetworkGrid}, DocSeparations, 0)) return 1;
     for (TCella* o : ChosenOutlets(all, list))
         if (!PrintSeparationRows(o)) return 1;
     return 0;
@@ -166,6 +192,7 @@ int32_t TStampa::PrintChannelTable(bool headEnd, bool outlets, bool all, const T
     const int32_t flags = (headEnd ? 2 : 0) | (outlets ? 1 : 0);
     PrintPage.PageNumber = 1;
     PrintTableHeader(DocChannels, flags);
+    if (!PrintMissingLengths({Project->NetworkGrid, Project->HeadEndGrid}, DocChannels, flags)) return 1;
     if (Project->NetworkGrid->ChannelsOutOfDate || Project->HeadEndGrid->ChannelsOutOfDate) {
         if (RunChannelPass)
             RunChannelPass();

@@ -8,6 +8,7 @@
 #include "cells/cell.h"
 #include "cells/class_table.h"
 #include "core/levels.h"
+#include "core/table_texts.h"
 #include "document/grid.h"
 #include "document/project.h"
 #include "printing/documents.h"
@@ -119,7 +120,7 @@ bool TStampa::PrintComponentListRow(TCella* cell, int32_t flags) {
     if (on[pcBrand]) row.push_back({pp.BrandLeft, cell->Brand});
     if (on[pcMetres])
         if (const TNCavo* cable = CountedCable(cell))
-            row.push_back({pp.MinNoiseRight, FormatFloat("#0.00", cable->PassAttenuation()), true});
+            row.push_back({pp.MinNoiseRight, FigureText("#0.00", cable->PassAttenuation()), true});
     if (on[pcDescription]) row.push_back({pp.DescriptionLeft, cell->Description});
     if (on[pcNotes]) row.push_back({pp.NotesLeft, cell->Notes});
     PrintRowTexts(pp.Y, row);
@@ -142,8 +143,10 @@ bool TStampa::PrintCompressedFamily(const std::vector<TCella*>& cells, int32_t f
         }
         if (!row->Components.empty()) row->Components += " ";
         row->Components += c->GetShortCode();
-        if (const TNCavo* cable = CountedCable(c))
-            row->Components += "/" + FormatFloat("#0.#", cable->PassAttenuation()) + "m";
+        // A run without a length is named without one.
+        const TNCavo* cable = CountedCable(c);
+        const AnsiString metres = cable ? FigureText("#0.#", cable->PassAttenuation()) : AnsiString();
+        if (!metres.empty()) row->Components += "/" + metres + "m";
     }
 
     TPrintPage& pp = PrintPage;

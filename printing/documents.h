@@ -243,6 +243,9 @@ public:
     int32_t PrintChannelTable(bool headEnd, bool outlets, bool all, const TListBox* list, int32_t page);
     bool PrintOutputChannels(TCella* cell, int32_t flags);
     bool PrintChannelRows(TListaCanali* list, const AnsiString& name, int32_t flags);
+    // Under a table's heading, in red, the cables of the grids that have no
+    // length, whose calculations the table cannot show; nothing when none.
+    bool PrintMissingLengths(const std::vector<TGridData*>& grids, int32_t kind, int32_t flags);
     // The column positions of a calculation table of that kind.
     void SetTablePositions(int32_t kind);
 

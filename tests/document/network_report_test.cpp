@@ -220,7 +220,9 @@ TEST_F(NetworkReportTest, ColoursOfTheTwoTapLineReport) {
 }
 
 TEST_F(NetworkReportTest, ALevelDifferenceAboveDiffMaxIsReportedWithoutASeparationTable) {
-    // R2's tap loss 30: P2 gets 17.5 dB less than P1 in FM, against 17 allowed.
+    // R2's tap loss 30: P2 gets 17.5 dB less than P1 in FM, against 17
+    // allowed; in bands III, IV and V no level at the head end suits both
+    // outlets, and the report names them as not judged.
     Line(30.0f);
     EXPECT_TRUE(ReportNetwork(run, report.get()));
     const std::vector<std::string> lines = Lines(*report);
@@ -230,6 +232,14 @@ TEST_F(NetworkReportTest, ALevelDifferenceAboveDiffMaxIsReportedWithoutASeparati
         "",
         "Controllo separazione prese: Ok",
         "Controllo differenza segnale alle prese: Errore",
+        "",
+        "Calcoli incompleti",
+        "La differenza di segnale in banda b. III (200 MHz) non è verificata: nessun segnale ammissibile in "
+        "uscita dal Terminale di Testa.",
+        "La differenza di segnale in banda b. IV (470 MHz) non è verificata: nessun segnale ammissibile in "
+        "uscita dal Terminale di Testa.",
+        "La differenza di segnale in banda b. V (862 MHz) non è verificata: nessun segnale ammissibile in "
+        "uscita dal Terminale di Testa.",
         "",
         "Esempi di violazioni",
         "La differenza di segnale tra le prese P2 e P1 in banda FM (98 MHz) è superiore ai 17 dB consentiti.",
