@@ -147,7 +147,7 @@ AnsiString BandLabel(int32_t band) {
 
 }  // namespace
 
-AnsiString TCreaAuto::ActiveOverload(bool headEnd) {
+AnsiString TCreaAuto::ActiveOverload(bool headEnd, double* gap) {
     TGridData* grid = !Project ? nullptr : headEnd ? Project->HeadEndGrid : Project->NetworkGrid;
     if (!grid) return AnsiString();
     Project->NumberCells();
@@ -188,6 +188,7 @@ AnsiString TCreaAuto::ActiveOverload(bool headEnd) {
             const std::vector<AnsiString> f = FormatFigures({level, rating});
             text += " a " + f[0] + " dBµV";
             most = f[1];
+            if (gap) *gap = PrintedDifference(f[0], f[1]);
         } else if (level > LevelNone) {
             text += " a " + FormatFloat("0.0", level) + " dBµV";
         }
@@ -204,14 +205,20 @@ bool TCreaAuto::NetworkActivesWithinRating() {
     const AnsiString more = MultiswitchStaircase && Settings->SatelliteCables < 4
                                 ? AnsiString(" Scegliere \"Multiswitch 4 cavi\".")
                                 : AnsiString();
-    const AnsiString overload = ActiveOverload(false);
+    double gap = -1.0;
+    const AnsiString overload = ActiveOverload(false, &gap);
     if (overload.empty()) return true;
     // The line amplifiers take what the head end sends and the network
     // asks; two cables along the staircase have no groups between the floors
     // to share the levels with.
-    Report("Non è possibile dimensionare le scale in quanto è richiesto un segnale troppo elevato dalla centrale "
-           "di testa. " +
-           overload + more);
+    const AnsiString text =
+        "Non è possibile dimensionare le scale in quanto è richiesto un segnale troppo elevato dalla centrale "
+        "di testa. " +
+        overload + more;
+    if (gap < 0.0)
+        Report(text);
+    else
+        Report(text, overload, gap);
     return false;
 }
 

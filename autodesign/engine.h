@@ -483,6 +483,12 @@ public:
     //      head_end_ter.cpp, head_end_sat.cpp) ----
     // The family of each kind a head end is built with (-1 none).
     void ChooseHeadEndFamilies();
+    // The refusal when no series of a kind (0 terrestrial, 1 satellite)
+    // gives what the network asks, by the rule the choice took: the level
+    // asked against the most the chosen amplifiers give (the head end's
+    // finals, or those of the splits), measured for the choice that serves;
+    // a satellite one names the distribution that serves such buildings.
+    void RefuseSeries(int kind);
     // An LNB (or two) for outputs lines at (column, row), terminations on the
     // outputs left over and the dish; false after the LNB message.
     bool SelectLnb(int32_t column, int32_t row, TGridData* grid, int32_t outputs);
@@ -604,8 +610,9 @@ public:
     // The first active of the head end (or of the network) that a channel
     // pass finds driven above its rating (derated for the channels it
     // carries), said with the article, the channel and the level against the
-    // limit; empty when none.
-    AnsiString ActiveOverload(bool headEnd);
+    // limit; empty when none. gap receives how far above its limit, as
+    // the sentence prints the two, when it gives both.
+    AnsiString ActiveOverload(bool headEnd, double* gap = nullptr);
     // The network's amplifiers within their ratings once the head end
     // stands, else the refusal with the figures; true without both grids.
     bool NetworkActivesWithinRating();
@@ -943,10 +950,6 @@ private:
     // the jumper layout's modules and their jumpers, bus and LNB lines; the
     // modular chain.
     bool PlaceCompactIfUnit(int32_t column, int32_t row, TGridData* grid);
-    // The refusal when no satellite series gives what the network asks: the
-    // level asked against the most the chosen amplifiers give, and the
-    // distribution that serves such buildings.
-    AnsiString SatSeriesRefusal() const;
     TCella* ChooseIfAmplifier(const TFamiglia& family, int32_t& inputs, int32_t& outputs);
     bool PlaceJumperIfModules(int32_t column, int32_t row, TGridData* grid, const TFamiglia& family,
                               TCella* amplifier, int32_t outputs);

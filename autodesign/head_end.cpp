@@ -385,7 +385,7 @@ void TCreaAuto::THeadEndAttempts::RefuseFinalsShort(const TFamiglia& family, dou
                                " canali che portano, i filtri da soli con il segnale delle antenne " + f[2] +
                                ".";
     // The nearer of the two ways the head end misses.
-    const double gap = double(requiredTer) - std::max(double(family.Hmax), double(requiredTer) - shortfall);
+    const double gap = std::min(PrintedDifference(f[0], f[1]), PrintedDifference(f[0], f[2]));
     engine.Report("Non è possibile realizzare la centrale di testa terrestre. " + figures, figures, gap);
 }
 
@@ -394,6 +394,15 @@ bool TCreaAuto::SettleWidebandAmplifier() {
     // then is short of what the antennas, the gain and the losses of the head
     // end around the amplifier bring to the network.
     if (const double shortfall = TerrestrialMisfit().under; shortfall > LevelTolerance) {
+        if (!IsRealLevel(RequiredLevelTer)) {
+            // The network asks the head end no level: none at its entry
+            // brings every outlet within its limits. What stops it is the
+            // network's own, an amplifier of it driven past its rating with
+            // the outlets still short.
+            if (!NetworkActivesWithinRating()) return false;
+            Report("Nessun amplificatore a larga banda selezionabile. Scegliere \"Modulare\".");
+            return false;
+        }
         const std::vector<AnsiString> f = FormatFigures({RequiredLevelTer, RequiredLevelTer - shortfall});
         const AnsiString figures =
             "La rete richiede in testa " + f[0] +
@@ -401,7 +410,7 @@ bool TCreaAuto::SettleWidebandAmplifier() {
             "al più " +
             f[1] + ".";
         Report("Nessun amplificatore a larga banda selezionabile. " + figures + " Scegliere \"Modulare\".",
-               figures, shortfall);
+               figures, PrintedDifference(f[0], f[1]));
         return false;
     }
     const AnsiString reason = RegulateWidebandInputs();
@@ -411,8 +420,14 @@ bool TCreaAuto::SettleWidebandAmplifier() {
                (reason.empty() ? AnsiString() : " " + reason) + " Scegliere \"Modulare\".");
         return false;
     }
-    if (const AnsiString overload = ActiveOverload(true); !overload.empty()) {
-        Report("Nessun amplificatore a larga banda selezionabile. " + overload + " Scegliere \"Modulare\".");
+    double overloadGap = -1.0;
+    if (const AnsiString overload = ActiveOverload(true, &overloadGap); !overload.empty()) {
+        const AnsiString text =
+            "Nessun amplificatore a larga banda selezionabile. " + overload + " Scegliere \"Modulare\".";
+        if (overloadGap < 0.0)
+            Report(text);
+        else
+            Report(text, overload, overloadGap);
         return false;
     }
     return true;

@@ -105,6 +105,46 @@ void TCreaAuto::ChooseHeadEndFamilies() {
     }
 }
 
+void TCreaAuto::RefuseSeries(int kind) {
+    const bool ter = kind == 0;
+    AnsiString text = AnsiString("Problemi nella selezione della serie dei componenti della centrale di testa ") +
+                      (ter ? "terrestre" : "satellitare") + ". La rete richiede un segnale troppo elevato.";
+    // The rule the choice took: one line leaving the head end asks the
+    // finals of the head end (or, terrestrial, a family's modules alone);
+    // several lines ask the amplifiers of their splits (the families'
+    // substation finals or a line amplifier).
+    const bool splits = ter ? TapNetwork[0] && EntryInputsTer != 1
+                            : EntryInputsSat != 1 && (EntryInputsTer != 1 || EntryInputsSat > 0);
+    const auto& families = ter ? FamilyTer : FamilySat;
+    float most = LevelNone;
+    for (int32_t k = 0; k < std::clamp(FamilyCount[kind], 0, FamiliesMax); ++k)
+        most = std::max({most, splits ? families[k].Smax : families[k].Hmax,
+                         splits || !ter ? LevelNone : families[k].ModuleLevel});
+    if (splits) most = std::max(most, (ter ? SubstationLevelTer : SubstationLevelSat)[1]);
+    const int32_t lines = splits ? std::max(EntryInputsSat, EntryInputsTer) : 1;
+    const float need = ter ? RequiredLevelTer : RequiredLevelSat;
+    // A multiswitch distribution along the staircase amplifies on the
+    // staircases and asks the head end only what an LNB gives.
+    const AnsiString advice =
+        ter ? AnsiString() : AnsiString(" Scegliere \"Multiswitch 4 cavi\" e \"Multiswitch lungo scala\".");
+    if (!IsRealLevel(need)) {
+        Report(text + advice);
+        return;
+    }
+    if (!IsRealLevel(most) || most <= 0.0f) {
+        Report(text + " La rete richiede in testa " + FormatFloat("0.0", need) +
+               " dBµV e nessun amplificatore scelto lo dà." + advice);
+        return;
+    }
+    const std::vector<AnsiString> f = FormatFigures({need, most});
+    const AnsiString figures =
+        splits ? "Le " + IntToStr(lines) + " linee che partono dalla testa richiedono " + f[0] +
+                     " dBµV, gli amplificatori scelti per le spezzature ne danno al più " + f[1] + "."
+               : "La rete richiede in testa " + f[0] + " dBµV, gli amplificatori finali delle serie scelte ne danno al più " +
+                     f[1] + ".";
+    Report(text + " " + figures + advice, figures, PrintedDifference(f[0], f[1]));
+}
+
 // ---------------------------------------------------------------- LNB
 
 bool TCreaAuto::SelectLnb(int32_t column, int32_t row, TGridData* grid, int32_t outputs) {
@@ -158,11 +198,11 @@ bool TCreaAuto::SelectLnb(int32_t column, int32_t row, TGridData* grid, int32_t 
             Report(text);
             return false;
         }
-        const AnsiString figures = "Le linee multiswitch richiedono in testa " +
-                                   FormatFloat("0.0", RequiredLevelSat) + " dBµV, gli LNB scelti da " +
-                                   IntToStr(count) + " uscite ne danno al più " + FormatFloat("0.0", most) + ".";
+        const std::vector<AnsiString> f = FormatFigures({RequiredLevelSat, most});
+        const AnsiString figures = "Le linee multiswitch richiedono in testa " + f[0] + " dBµV, gli LNB scelti da " +
+                                   IntToStr(count) + " uscite ne danno al più " + f[1] + ".";
         Report(text + " " + figures + " Scegliere \"Multiswitch 4 cavi\" e \"Multiswitch lungo scala\".", figures,
-               double(RequiredLevelSat) - double(most));
+               PrintedDifference(f[0], f[1]));
         return false;
     }
 

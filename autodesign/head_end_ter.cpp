@@ -119,12 +119,12 @@ bool TCreaAuto::SelectWidebandAmplifier(int32_t, int32_t, TGridData* grid) {
             const std::vector<AnsiString> f = FormatFigures({need, mostOutput});
             figures = "La rete richiede in testa " + f[0] +
                       " dBµV, più di quanto danno gli amplificatori con i loro canali (" + f[1] + " dBµV).";
-            gap = double(need) - mostOutput;
+            gap = PrintedDifference(f[0], f[1]);
         } else if (mostReach > NoMargin) {
             const std::vector<AnsiString> f = FormatFigures({need, mostReach});
             figures = "La rete richiede in testa " + f[0] +
                       " dBµV, le antenne con il guadagno degli amplificatori ne danno al più " + f[1] + ".";
-            gap = double(need) - mostReach;
+            gap = PrintedDifference(f[0], f[1]);
         }
         const AnsiString refusal = "Nessun amplificatore a larga banda selezionabile.";
         if (figures.empty()) {
@@ -535,9 +535,7 @@ bool TCreaAuto::DesignModularHeadEnd(int32_t column, int32_t row, TGridData* gri
     ExitColumn[0] = ExitRow[0] = 0;
     ExitKind[0] = 0;
     if (ChosenFamily[0] < 0 || ChosenFamily[0] >= FamiliesMax) {
-        Reporter->Report(
-            "Problemi nella selezione della serie dei componenti della centrale di testa terrestre. La "
-            "rete richiede un segnale troppo elevato.");
+        RefuseSeries(0);
         return false;
     }
     const TFamiglia& family = FamilyTer[ChosenFamily[0]];

@@ -111,10 +111,11 @@ AnsiString TCreaAuto::LevelsApartFigures(int32_t s, int32_t floor, int k, const 
     if (!block) return AnsiString();
     const auto [asked, borne] = AskedWindow(*block, entry, band);
     if (!IsRealLevel(asked) || !IsRealLevel(borne)) return AnsiString();
-    if (gap) *gap = double(asked) - double(borne);
+    const std::vector<AnsiString> f = FormatFigures({asked, borne});
+    if (gap) *gap = PrintedDifference(f[0], f[1]);
     const int32_t top = std::clamp(Settings->Building->Staircases[s].FloorCount, 0, DesignFloorsMax) - 1;
-    return " " + PieceName(s, floor, floor == top) + " la presa più lontana chiede almeno " + Dbuv(asked) +
-           ", la più vicina ne sopporta al più " + Dbuv(borne) + " (" +
+    return " " + PieceName(s, floor, floor == top) + " la presa più lontana chiede almeno " + f[0] +
+           " dBµV, la più vicina ne sopporta al più " + f[1] + " dBµV (" +
            (band == BandSlotSat ? "satellite" : "terrestre") + ").";
 }
 
@@ -222,7 +223,7 @@ private:
     // The wording: a riser no piece of the search feeds, and a multiswitch
     // riser of several lines that would need splits.
     bool RefuseUnfed();
-    AnsiString SplitsRefusal(float marginSat) const;
+    void RefuseSplits(float marginSat);
 
     TCreaAuto& engine;
     const int32_t s;
@@ -307,7 +308,7 @@ bool TCreaAuto::TRiserSearch::Size() {
     NoteShort(VT, mT, top, true);
     NoteShort(VS, mS, top, false);
     if (k == 1 && lines > 1) {
-        engine.Report(SplitsRefusal(mS));
+        RefuseSplits(mS);
         return false;
     }
     return SizeInPieces();
@@ -404,22 +405,34 @@ bool TCreaAuto::TRiserSearch::RefuseUnfed() {
         else
             engine.Report(LevelsTooFarApart + figures, figures.substr(1), gap);
     } else if (worst.margin < 0.0) {
-        const AnsiString figures = PieceName(s, worst.floor, worst.floor == top) + " servono " +
-                                   Dbuv(worst.available - worst.margin) +
+        const std::vector<AnsiString> f =
+            FormatFigures({double(worst.available) - double(worst.margin), worst.available});
+        const AnsiString figures = PieceName(s, worst.floor, worst.floor == top) + " servono " + f[0] + " dBµV" +
                                    (worst.ter ? " (terrestre)" : " (satellite)") + ", " +
                                    (worst.amplified ? "l'amplificatore di linea" : "la centrale di testa") +
-                                   " ne porta al più " + Dbuv(worst.available) + ".";
-        engine.Report(SignalTooHigh + (" " + figures), figures, -double(worst.margin));
+                                   " ne porta al più " + f[1] + " dBµV.";
+        engine.Report(SignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
     } else {
         engine.Report(SignalTooHigh);
     }
     return false;
 }
 
-AnsiString TCreaAuto::TRiserSearch::SplitsRefusal(float marginSat) const {
-    return NeedsSplits + (" " + PieceName(s, top, true) + " servono " + Dbuv(VS - marginSat) +
-                          (VS > 0.0f ? ", le linee multiswitch ne portano al più " + Dbuv(VS) + "."
-                                     : AnsiString(", le linee multiswitch non ne portano.")));
+void TCreaAuto::TRiserSearch::RefuseSplits(float marginSat) {
+    // Without a level the lines ask, the refusal gives no figure of it.
+    if (marginSat == NoMargin) {
+        engine.Report(NeedsSplits);
+        return;
+    }
+    if (!(VS > 0.0f)) {
+        engine.Report(NeedsSplits + (" " + PieceName(s, top, true) + " servono " +
+                                     Dbuv(double(VS) - double(marginSat)) + ", le linee multiswitch non ne portano."));
+        return;
+    }
+    const std::vector<AnsiString> f = FormatFigures({double(VS) - double(marginSat), VS});
+    const AnsiString figures = PieceName(s, top, true) + " servono " + f[0] +
+                               " dBµV, le linee multiswitch ne portano al più " + f[1] + " dBµV.";
+    engine.Report(NeedsSplits + (" " + figures), figures, PrintedDifference(f[0], f[1]));
 }
 
 bool TCreaAuto::SizeMultiswitchRiser(int32_t s, int k) {
@@ -706,11 +719,12 @@ void TCreaAuto::TStaircaseSwitches::RefuseShort(bool ter) {
         return;
     }
     const float available = ter ? VT : VS;
-    const AnsiString figures = PieceName(s, top, true) + " servono " + Dbuv(asked) +
+    const std::vector<AnsiString> f = FormatFigures({asked, available});
+    const AnsiString figures = PieceName(s, top, true) + " servono " + f[0] + " dBµV" +
                                (ter ? " (terrestre)" : " (satellite)") + ", " +
                                (ter ? "la centrale di testa ne porta" : "le linee multiswitch ne portano") +
-                               " al più " + Dbuv(available) + ".";
-    engine.Report(SignalTooHigh + (" " + figures), figures, double(asked) - double(available));
+                               " al più " + f[1] + " dBµV.";
+    engine.Report(SignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
 }
 
 bool TCreaAuto::ChooseStaircaseSwitches(int32_t s) {

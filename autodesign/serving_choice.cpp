@@ -4,6 +4,7 @@
 // does, names the one that came nearest with its figures, and says what the
 // person can still change on the pages for that building.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,7 @@ const char* const AdvisedRefusals[] = {
     "L'impianto multiswitch richiesto non può essere realizzato senza spezzature.",
     "Il progetto ottenuto non funzionerebbe e viene scartato.",
     "Non è possibile realizzare la centrale di testa terrestre.",
+    "Problemi nella selezione della serie dei componenti della centrale di testa",
 };
 const char* const AdviceStart = " Scegliere \"";
 const char* const NoChoiceServes = " Nessun'altra scelta della procedura guidata progetta questo edificio";
@@ -180,11 +182,17 @@ AnsiString RemediesSentence(const std::vector<AnsiString>& remedies) {
     return (remedies.size() == 1 ? " Si può " : " Si possono ") + JoinedNames(remedies, " o ") + ".";
 }
 
-// A gap in dB as the closing sentence says it: to the tenth, or to the
-// hundredth where the tenth would read 0,0.
+// A gap in dB as the closing sentence says it: the difference of the two
+// figures its refusal prints, with as many decimals as they have (to the
+// tenth, or more where the figures needed more to read apart).
 AnsiString GapText(double gap) {
-    const AnsiString tenth = FormatFloat("0.0", gap);
-    return tenth == FormatFloat("0.0", 0.0) ? FormatFloat("0.00", gap) : tenth;
+    AnsiString text;
+    for (const char* format : {"0.0", "0.00", "0.000"}) {
+        text = FormatFloat(format, gap);
+        double read = 0.0;
+        if (TryStrToFloat(text, read) && std::abs(read - gap) < 1e-6) break;
+    }
+    return text;
 }
 
 // The outlets of each apartment, and how they lie, per kind.

@@ -41,6 +41,12 @@ std::vector<AnsiString> FormatFigures(const std::vector<double>& figures) {
     return texts;
 }
 
+double PrintedDifference(const AnsiString& first, const AnsiString& second) {
+    double a = 0.0, b = 0.0;
+    if (!TryStrToFloat(first, a) || !TryStrToFloat(second, b)) return 0.0;
+    return a - b;
+}
+
 std::vector<AnsiString> FormatPastLimit(double level, double limit) {
     std::vector<AnsiString> texts;
     for (const char* format : {"0.##", "0.00", "0.000"}) {

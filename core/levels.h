@@ -34,6 +34,10 @@ AnsiString FormatLevel(float value, const AnsiString& format);
 // with the same decimals: one, or two where one would show two different
 // figures alike ("113,5 dBµV, più dei 113,5 dBµV" reads as no excess).
 std::vector<AnsiString> FormatFigures(const std::vector<double>& figures);
+// How far apart two figures read as a sentence prints them: the first less
+// the second, each taken as written ("110,3" and "110,2" are 0,1 apart
+// whatever decimals the levels had). 0 when either is no number.
+double PrintedDifference(const AnsiString& first, const AnsiString& second);
 // A level found past its limit and the limit: with two decimals at most
 // ("64,75", "65"), and as many more as it takes for the two not to read
 // alike ("64,996" and "65,000"), or the level would read as within it.
