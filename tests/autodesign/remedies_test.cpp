@@ -101,8 +101,12 @@ TEST(RemediesTriedAndTrue, OneFlatFarFromTheHeadEndNamesTheDistance) {
 
 // Four staircases of twelve floors 150 m from the head end on four cables
 // along the staircase: fewer channels or floors do not design it, the
-// distance does.
+// distance does. Its refusal tries every choice: the sanitizers' designs
+// leave it out.
 TEST(RemediesTriedAndTrue, TallBuildingFarFromTheHeadEndNamesTheDistance) {
+#ifdef OV_SWEEP_SANITIZED
+    GTEST_SKIP() << "the largest building's refusal takes minutes under the sanitizers";
+#endif
     EachRemedyDesigns({TerSat, false, 4, false, AlongStaircase, 4, 12, 6, 3, Channels21To69, 150}, true);
 }
 
