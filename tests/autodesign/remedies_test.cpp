@@ -120,6 +120,8 @@ TEST(RemediesTriedAndTrue, NoSingleChangeDesignsNamesNone) {
     EXPECT_TRUE(Contains(out.refusal, NoneServes)) << out.refusal;
     EXPECT_TRUE(Followed(c, out.refusal).empty()) << out.refusal;
     EXPECT_FALSE(Contains(out.refusal, " Si p")) << out.refusal;
+    EXPECT_TRUE(out.refusal.ends_with(" Non lo progettano nemmeno, da soli, distanze più corte."))
+        << out.refusal;
 }
 
 }  // namespace
