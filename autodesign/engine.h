@@ -647,6 +647,12 @@ public:
     TComponentRecords RecordComponents() const;
     void RestoreComponents(const TComponentRecords& records);
     AnsiString WithServingChoice(const AnsiString& refusal, const TComponentRecords& chosen);
+    // The closing sentence of a refusal that no choice serves (remedies.cpp):
+    // the changes of the pages that design the building with the run's
+    // choices, each tried aside and named with how far to go, or that none
+    // of those tried does. choicesTried (the designs the choices took) sets
+    // how many designs the changes may take.
+    AnsiString RemediesSentence(const TComponentRecords& chosen, int32_t choicesTried);
     // Where a run sends its messages: a list that holds them, or none.
     TListBox* HeldMessages = nullptr;
     // How far the refused design of the last run stood from working, in dB,

@@ -152,36 +152,6 @@ std::vector<TWizardChoice> OtherChoices(const TOpzProgetto& o, const TWizardChoi
     return choices;
 }
 
-// What the person can still change on the wizard's pages for this building
-// and its reception: fewer channels where more than one is received, fewer
-// floors on one riser where a staircase has more than one, more staircases
-// where the building has fewer than the page takes.
-std::vector<AnsiString> Remedies(const TOpzProgetto& o) {
-    int32_t channels = 0;
-    if (o.Terrestrial)
-        for (const TAntennaAutoProg& a : o.Antennas) channels += a.Channels.Count();
-    // The single satellite cable carries the packages' channels, which the
-    // page chooses.
-    const bool packages = o.Satellite && o.SatelliteCables == 1 &&
-                          std::any_of(std::begin(o.Packages), std::end(o.Packages), [](bool p) { return p; });
-    const TPalazzo& building = *o.Building;
-    const int32_t staircases = std::clamp(building.GetStaircaseCount(), 0, DesignStaircasesMax);
-    const bool floors = std::any_of(building.Staircases, building.Staircases + staircases,
-                                    [](const TScala& s) { return s.FloorCount > 1; });
-    std::vector<AnsiString> remedies;
-    if (channels > 1 || packages) remedies.push_back("ricevere meno canali");
-    if (floors) remedies.push_back("servire meno piani con una sola colonna montante");
-    // The building page takes as many staircases as a design holds.
-    if (staircases < DesignStaircasesMax) remedies.push_back("suddividere l'edificio in più scale");
-    return remedies;
-}
-
-// " Si possono a, b o c." (" Si può a." for one), nothing without a remedy.
-AnsiString RemediesSentence(const std::vector<AnsiString>& remedies) {
-    if (remedies.empty()) return AnsiString();
-    return (remedies.size() == 1 ? " Si può " : " Si possono ") + JoinedNames(remedies, " o ") + ".";
-}
-
 // A gap in dB as the closing sentence says it: the difference of the two
 // figures its refusal prints, with as many decimals as they have (to the
 // tenth, or more where the figures needed more to read apart).
@@ -323,5 +293,5 @@ AnsiString TCreaAuto::WithServingChoice(const AnsiString& refusal, const TCompon
         closing += " né vi si avvicina di più: a questa mancano " + GapText(nearestGap->Db) + " dB.";
     else
         closing += ".";
-    return figures + closing + RemediesSentence(Remedies(o));
+    return figures + closing + RemediesSentence(chosen, static_cast<int32_t>(choices.size()));
 }

@@ -64,7 +64,7 @@ void Type(TEdit* field, int value) {
 }
 
 // The channels the person gives the first antenna (plan "Europa").
-std::vector<std::string> AntennaChannels(TChannelLoad load) {
+std::vector<std::string> LoadChannels(TChannelLoad load) {
     auto range = [](int first, int last) {
         std::vector<std::string> names;
         for (int n = first; n <= last; ++n) names.push_back(std::to_string(n));
@@ -81,9 +81,14 @@ std::vector<std::string> AntennaChannels(TChannelLoad load) {
     }
     return range(21, 25);
 }
+std::vector<std::string> AntennaChannels(const TSweepCase& c) {
+    std::vector<std::string> names = LoadChannels(c.channels);
+    if (c.channelsKept >= 0 && c.channelsKept < static_cast<int>(names.size())) names.resize(c.channelsKept);
+    return names;
+}
 constexpr const char* AntennaCode = "GAN-UHF";
 
-void FillFirstAntenna(TAutoProgetto& w, TChannelLoad load) {
+void FillFirstAntenna(TAutoProgetto& w, const TSweepCase& c) {
     TPannelloCanaliTer& panel = *w.ChannelPanels[0];
     ASSERT_EQ(panel.Library->Text.Get(), "Varne");
     panel.Code->UserFocus();  // entering lists the library's antennas
@@ -91,7 +96,7 @@ void FillFirstAntenna(TAutoProgetto& w, TChannelLoad load) {
     ASSERT_GE(item, 0) << "the panel offers no " << AntennaCode;
     panel.Code->SelectByUser(item);
     ASSERT_EQ(panel.Antenna().Code, AntennaCode);
-    const std::vector<std::string> names = AntennaChannels(load);
+    const std::vector<std::string> names = AntennaChannels(c);
     for (const std::string& name : names) {
         const int row = panel.Antenna().Plan->IndexOf(name);
         ASSERT_GE(row, 0) << name;
@@ -134,6 +139,9 @@ void DriveWizard(TAutoProgetto& w, const TSweepCase& c) {
     Type(w.BuildingEdit[RowStaircases], c.staircases);
     Type(w.BuildingEdit[RowFloors], c.floors);
     if (c.headEndDistance >= 0) Type(w.BuildingEdit[RowHeadEndDistance], c.headEndDistance);
+    if (c.topFloorDistance >= 0) Type(w.BuildingEdit[RowTopFloorDistance], c.topFloorDistance);
+    if (c.antennaDistance >= 0) Type(w.FeederEdit[0], c.antennaDistance);
+    if (c.lnbDistance >= 0) Type(w.FeederEdit[1], c.lnbDistance);
     Type(w.BuildingEdit[RowApartments], c.flats);
     bool outletRow = false;
     for (const int row : {RowTerrOutlets, RowSatOutlets})
@@ -146,7 +154,7 @@ void DriveWizard(TAutoProgetto& w, const TSweepCase& c) {
 
     while (w.VisiblePage() != WizardComponentsPage) {
         const int page = w.VisiblePage();
-        if (page == WizardChannelsPage) FillFirstAntenna(w, c.channels);
+        if (page == WizardChannelsPage) FillFirstAntenna(w, c);
         if (page == WizardPackagesPage) ChooseSky(w);
         w.BAvanti->Click();
         ASSERT_NE(w.VisiblePage(), page) << "\"Avanti >>\" stays on page " << page;
@@ -258,7 +266,7 @@ void CheckOutlets(const TProgetto& project, const TSweepCase& c, TOutcome& out) 
         if (c.separate && anySat && anyTer)
             out.Fault(Where(o) + ": terrestrial and satellite on separate networks");
         if (servesTer)
-            for (const std::string& name : AntennaChannels(c.channels))
+            for (const std::string& name : AntennaChannels(c))
                 if (!terHere.count(name)) missing += " " + name;
         if (servesSat)
             for (const std::string& name : satChannels)
@@ -400,7 +408,11 @@ std::string Name(const TSweepCase& c) {
         case Channels21To25: break;
     }
     s << "_" << c.staircases << "x" << c.floors << "x" << c.flats << "x" << c.outlets;
+    if (c.channelsKept >= 0) s << "_K" << c.channelsKept;
     if (c.headEndDistance >= 0) s << "_D" << c.headEndDistance;
+    if (c.topFloorDistance >= 0) s << "_Dt" << c.topFloorDistance;
+    if (c.antennaDistance >= 0) s << "_Da" << c.antennaDistance;
+    if (c.lnbDistance >= 0) s << "_Dl" << c.lnbDistance;
     return s.str();
 }
 

@@ -58,11 +58,16 @@ struct TSweepCase {
     TChannelLoad channels = Channels21To25;
     // "Distanza centrale - testa scala (m.)" typed; -1 leaves the wizard's own.
     int headEndDistance = -1;
+    // The first channelsKept of the load ticked; -1 all of them.
+    int channelsKept = -1;
+    // "Distanza testa scala - ultimo piano (m.)", "Distanza antenne - centrale
+    // (m.)" and "Distanza LNB - centrale (m.)" typed; -1 the wizard's own.
+    int topFloorDistance = -1, antennaDistance = -1, lnbDistance = -1;
 };
 
 // The case's name: variant (with the channels when they are not 21 to 25),
-// then staircases x floors x flats x outlets (and the head end's distance
-// when typed).
+// then staircases x floors x flats x outlets (and the channels kept and the
+// distances when typed).
 std::string Name(const TSweepCase& c);
 // The name without its building.
 std::string VariantName(const TSweepCase& c);
