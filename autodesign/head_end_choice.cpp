@@ -127,7 +127,8 @@ void TCreaAuto::RefuseSeries(int kind) {
     // staircases and asks the head end only what an LNB gives.
     const AnsiString advice =
         ter ? AnsiString() : AnsiString(" Scegliere \"Multiswitch 4 cavi\" e \"Multiswitch lungo scala\".");
-    if (!IsRealLevel(need)) {
+    // Without a level asked, or a line to carry it, there is no figure to give.
+    if (!IsRealLevel(need) || lines < 1) {
         Report(text + advice);
         return;
     }

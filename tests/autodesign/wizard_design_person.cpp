@@ -325,9 +325,17 @@ TOutcome DesignAsAPerson(TAntenne& f, const TSweepCase& c) {
     if (const int rete = TabIndex(f, PageCalcoliRete); rete >= 0) {
         f.TabControl->SelectByUser(rete);
         const std::string report = f.ReteReport.Report->Text.Get();
+        // The page leaves unjudged the bands in which the head end gives a line
+        // no admissible window, as it does in the bands a design carries no
+        // signal in (the terrestrial bands of a satellite design, the
+        // satellite lines of separate distributions); the channels the
+        // outlets receive are judged above, one by one. Only that reason is
+        // taken for the difference check: a cable without a length is not.
+        const bool bandsOnly = Contains(report, "Controllo differenza segnale alle prese: Non verificato") &&
+                               Contains(report, "non è verificata") && !Contains(report, "Manca la lunghezza");
         for (const char* check :
              {"Controllo separazione prese: Ok", "Controllo differenza segnale alle prese: Ok"})
-            if (!Contains(report, check)) {
+            if (!Contains(report, check) && !(bandsOnly && Contains(check, "differenza"))) {
                 std::string line = check;
                 line = line.substr(0, line.size() - 2);
                 const size_t at = report.find(line);
@@ -337,6 +345,8 @@ TOutcome DesignAsAPerson(TAntenne& f, const TSweepCase& c) {
             }
         if (const size_t at = report.find("Esempi di violazioni"); at != std::string::npos)
             out.Fault("Calcoli rete: " + report.substr(at, report.find("\n-", at) - at));
+        if (const size_t at = report.find("Calcoli incompleti"); at != std::string::npos && !bandsOnly)
+            out.Fault("Calcoli rete: " + report.substr(at, report.find("\n\n", at) - at));
     }
     if (const int canali = TabIndex(f, PageCalcoliCanali); canali >= 0) {
         f.TabControl->SelectByUser(canali);
