@@ -20,6 +20,7 @@
 #include "cells/auto_mix.h"
 #include "cells/cables.h"
 #include "cells/cell.h"
+#include "cells/custom_cell.h"
 #include "cells/factory.h"
 #include "cells/library_cells.h"
 #include "cells/mixers.h"
@@ -191,7 +192,7 @@ TEST_F(DefaultLibrary, FailedWriteLeavesNoFileOfEitherName) {
 TEST_F(DefaultLibrary, OpensCountsAndReadsEveryEntryIntoItsClass) {
     EXPECT_EQ(Bytes(BuildFile(DefaultLibraryFile)).substr(0, 13), std::string("alb 6.0.0   \x09"));
     const Cells cells = ReadAll();
-    ASSERT_EQ(cells.size(), 227u);
+    ASSERT_EQ(cells.size(), 232u);
     // The entries are the generator's articles, whole and in its order.
     const Cells made = BuildDefaultArticles();
     ASSERT_EQ(made.size(), cells.size());
@@ -240,7 +241,8 @@ TEST_F(DefaultLibrary, ListsInEveryWayTheProgramListsLibraries) {
     EXPECT_EQ(categories, (std::set<AnsiString>{"Cavi", "Prese", "Divisori", "Derivatori", "Chiusure",
                                                 "Switch", "Amplificatori", "Amplificatori LB", "Alimentatori",
                                                 "Filtri attivi", "Amplificatori finali", "Convertitori",
-                                                "Convertitori LNB", "Parabole", "Miscelatori", "Antenne"}));
+                                                "Convertitori LNB", "Parabole", "Miscelatori", "Antenne",
+                                                "Componenti personalizzati"}));
     // The wizard's cable pickers: the cable codes.
     library->Query(list, "", CodeCable, 0, 0, 0, lqCodesOfType);
     EXPECT_EQ(list.Count(), 3);
@@ -266,7 +268,7 @@ TEST_F(DefaultLibrary, ListsInEveryWayTheProgramListsLibraries) {
     int shown = 0;
     for (TTreeNode* category = node->getFirstChild(); category; category = category->getNextSibling())
         for (TTreeNode* entry = category->getFirstChild(); entry; entry = entry->getNextSibling()) ++shown;
-    EXPECT_EQ(shown, 227);
+    EXPECT_EQ(shown, 232);
 }
 
 // ---- Plausibility, over the whole library ----
@@ -356,10 +358,27 @@ TEST_F(DefaultLibrary, EveryArticleIsPlausible) {
                  }
              return true;
          }},
-        {"no type 50, 55 or 42, no brand \"Varne\" or of the brand rules",
+        {"no type 50 or 42, no brand \"Varne\" or of the brand rules",
          [&](TCella& c) {
-             return c.TypeCode != 50 && c.TypeCode != 55 && c.TypeCode != 42 && c.Brand != "Varne" &&
+             return c.TypeCode != 50 && c.TypeCode != 42 && c.Brand != "Varne" &&
                     c.Brand != "Marca A" && c.Brand != "Marca B" && c.Brand != "Marca C";
+         }},
+        {"a custom component stands in \"Componenti personalizzati\", its ports on its symbol's border and "
+         "every port served by its structure",
+         [&](TCella& c) {
+             if (c.TypeCode != CodeCustom) return c.Category != "Componenti personalizzati";
+             auto& custom = static_cast<TCellaCustom&>(c);
+             if (c.Category != "Componenti personalizzati") return false;
+             for (const TPuntoPorta& p : custom.InputPoints)
+                 if (p.Row != 0 || p.Side != 0) return false;
+             for (const TPuntoPorta& p : custom.OutputPoints)
+                 if (p.Row != custom.FootprintRows - 1 || p.Side != 0) return false;
+             for (TCella* anchor : custom.InputAnchors)
+                 if (!anchor) return false;
+             for (TCella* anchor : custom.OutputAnchors)
+                 if (!anchor) return false;
+             return custom.InputAnchors.size() == static_cast<size_t>(c.Inputs) &&
+                    custom.OutputAnchors.size() == static_cast<size_t>(c.TapOutputs);
          }},
     };
     // clang-format on

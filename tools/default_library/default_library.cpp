@@ -22,6 +22,7 @@
 #include "cells/splitters.h"
 #include "cells/switches.h"
 #include "cells/taps.h"
+#include "cells/custom_cell.h"
 #include "core/band_systems.h"
 #include "core/channel_plans.h"
 #include "core/file.h"
@@ -29,6 +30,8 @@
 #include "core/globals.h"
 #include "core/libraries.h"
 #include "cells/component_data.h"
+#include "document/grid.h"
+#include "document/signs.h"
 #include "platform/application.h"
 
 const char* const DefaultLibraryFile = "Varne.alb";
@@ -143,6 +146,7 @@ const char* ArticleName(int32_t typeCode) {
     case CodeParabola: return "Parabola";
     case CodeMiscelatore: return "Miscelatore";
     case CodeAntenna: return "Antenna";
+    case CodeCustom: return "Personalizzato";
     default: return nullptr;
     }
 }
@@ -152,10 +156,17 @@ public:
     // A new cell of the factory, with its commercial texts.
     TCella& Add(int32_t typeCode, int32_t inputs, int32_t through, int32_t taps, const char* code,
                 const AnsiString& description, const char* series, double price, int32_t minutes) {
+        list.push_back(Make(typeCode, inputs, through, taps, code, description, series, price, minutes));
+        return *list.back();
+    }
+
+    // The same cell, not listed: a part inside another article.
+    static std::unique_ptr<TCella> Make(int32_t typeCode, int32_t inputs, int32_t through, int32_t taps,
+                                        const char* code, const AnsiString& description, const char* series,
+                                        double price, int32_t minutes) {
         std::unique_ptr<TCella> made = NewCella(nullptr, typeCode, 0, 0, inputs, through, taps);
         if (!made) throw Exception("nessuna classe per il tipo " + std::to_string(typeCode));
         TCella& c = *made;
-        list.push_back(std::move(made));
         c.Brand = Brand;
         c.Code = code;
         c.Description = description;
@@ -168,7 +179,7 @@ public:
         // What the component-data form leaves in the choices it writes.
         c.Choice1 = ConnF;
         c.Choice2 = 0;
-        return c;
+        return made;
     }
 
     std::vector<std::unique_ptr<TCella>> list;
@@ -304,30 +315,33 @@ constexpr int32_t SplitterOutputs[] = {2, 3, 4, 6};
 // separation of every band.
 TBandValues SplitterIsolation() { return Isolation(39.0, 34.0, 28.0); }
 
+std::unique_ptr<TCella> MakeSplitter(int32_t n, bool passesDc) {
+    const AnsiString code = AnsiString(passesDc ? "GSP-" : "GS-") + std::to_string(n);
+    const AnsiString description = "Divisore " + std::to_string(n) + " uscite" + (passesDc ? " DC" : "");
+    std::unique_ptr<TCella> made = TArticles::Make(CodeDivisore, 1, 0, n, code.c_str(), description, "GS",
+                                                   2.50 + 1.10 * n + (passesDc ? 1.50 : 0.0), 8 + 2 * n);
+    TCella& c = *made;
+    c.Positions[0] = PositionSubstation | PositionLine | PositionFirstOfLine | PositionLastOfLine | PositionOutlet;
+    SetRow(c, 0, TapLossColumn, SplitLoss(n, 0.0));
+    SetRow(c, 0, TapDecouplingColumn, SplitterIsolation());
+    if (!passesDc) {
+        // The line's supply reaches the outputs; nothing goes back up.
+        c.Power[PowerSupply][PowerFlags] = PowerInputs;
+        c.Power[PowerSupply][PowerInputMask] = AllBits;
+        c.Power[PowerSupply][PowerThroughMask] = 0;
+        c.Power[PowerSupply][PowerTapMask] = 0;
+        c.Power[PowerFeeds][PowerFlags] = PowerTaps;
+        c.Power[PowerFeeds][PowerInputMask] = 0;
+        c.Power[PowerFeeds][PowerThroughMask] = 0;
+        c.Power[PowerFeeds][PowerTapMask] = AllBits;
+    }
+    c.RegisterInLibrary(nullptr);
+    return made;
+}
+
 void AddSplitters(TArticles& a) {
     for (bool passesDc : {false, true})
-        for (int32_t n : SplitterOutputs) {
-            const AnsiString code = AnsiString(passesDc ? "GSP-" : "GS-") + std::to_string(n);
-            const AnsiString description =
-                "Divisore " + std::to_string(n) + " uscite" + (passesDc ? " DC" : "");
-            TCella& c = a.Add(CodeDivisore, 1, 0, n, code.c_str(), description, "GS",
-                              2.50 + 1.10 * n + (passesDc ? 1.50 : 0.0), 8 + 2 * n);
-            c.Positions[0] =
-                PositionSubstation | PositionLine | PositionFirstOfLine | PositionLastOfLine | PositionOutlet;
-            SetRow(c, 0, TapLossColumn, SplitLoss(n, 0.0));
-            SetRow(c, 0, TapDecouplingColumn, SplitterIsolation());
-            if (!passesDc) {
-                // The line's supply reaches the outputs; nothing goes back up.
-                c.Power[PowerSupply][PowerFlags] = PowerInputs;
-                c.Power[PowerSupply][PowerInputMask] = AllBits;
-                c.Power[PowerSupply][PowerThroughMask] = 0;
-                c.Power[PowerSupply][PowerTapMask] = 0;
-                c.Power[PowerFeeds][PowerFlags] = PowerTaps;
-                c.Power[PowerFeeds][PowerInputMask] = 0;
-                c.Power[PowerFeeds][PowerThroughMask] = 0;
-                c.Power[PowerFeeds][PowerTapMask] = AllBits;
-            }
-        }
+        for (int32_t n : SplitterOutputs) a.list.push_back(MakeSplitter(n, passesDc));
 }
 
 constexpr int32_t TapOutputs[] = {1, 2, 4, 6, 8};
@@ -833,6 +847,106 @@ void AddAntennas(TArticles& a) {
     }
 }
 
+// ---- Custom components: starting points a person rebuilds ----
+
+const char* const CustomCategory = "Componenti personalizzati";
+
+// A part of a structure at its square; anchors carry the port number in
+// their code.
+struct TInnerPart {
+    std::unique_ptr<TCella> cell;
+    int32_t column, row;
+};
+
+TInnerPart Anchor(int32_t typeCode, int32_t number, int32_t orientation, int32_t column, int32_t row) {
+    std::unique_ptr<TCella> anchor = NewCella(nullptr, typeCode, column, row, 0, 0, 0);
+    if (!anchor) throw Exception("nessuna classe per il tipo " + std::to_string(typeCode));
+    anchor->Orientation = orientation;
+    anchor->Code = std::to_string(number);
+    anchor->Described = 1;
+    return {std::move(anchor), column, row};
+}
+
+// A mixer of n inputs passing every band: the inverse of a splitter.
+std::unique_ptr<TCella> MakeCombiner(int32_t n) {
+    const AnsiString description = "Miscelatore " + std::to_string(n) + " ingressi a larga banda";
+    std::unique_ptr<TCella> made =
+        TArticles::Make(CodeMiscelatore, n, 1, 0, "", description, "GMX", 2.50 + 1.10 * n, 8 + 2 * n);
+    for (int32_t k = 0; k < n; ++k) SetRow(*made, 0, k, SplitLoss(n, 0.0));
+    made->RegisterInLibrary(nullptr);
+    return made;
+}
+
+// Inputs x outputs: the entry anchors, a divider or a combiner of the
+// library's figures (none for one and one), the exit anchors. Anchor sides:
+// an entry anchor's link leaves by its bottom and an exit anchor's arrives
+// at its top, turned a quarter at a time clockwise.
+std::vector<TInnerPart> PassThrough(int32_t inputs, int32_t outputs) {
+    std::vector<TInnerPart> parts;
+    if (inputs == 1 && outputs == 1) {
+        parts.push_back(Anchor(CodeEntryAnchor, 1, 0, 1, 0));
+        parts.push_back(Anchor(CodeExitAnchor, 1, 0, 1, 1));
+    } else if (inputs == 1) {
+        // The splitter's outputs leave right and left, two to a row.
+        parts.push_back(Anchor(CodeEntryAnchor, 1, 0, 1, 0));
+        parts.push_back({MakeSplitter(outputs, false), 1, 1});
+        for (int32_t j = 0; j < outputs; ++j)
+            parts.push_back(Anchor(CodeExitAnchor, j + 1, j % 2 == 0 ? 3 : 1, j % 2 == 0 ? 2 : 0, 1 + j / 2));
+    } else if (inputs == 2) {
+        // Two inputs arrive left and right, the sum leaves at the bottom.
+        parts.push_back(Anchor(CodeEntryAnchor, 1, 3, 0, 1));
+        parts.push_back(Anchor(CodeEntryAnchor, 2, 1, 2, 1));
+        parts.push_back({MakeCombiner(2), 1, 1});
+        parts.push_back(Anchor(CodeExitAnchor, 1, 0, 1, 2));
+    } else {
+        // More inputs arrive along the top, the sum leaves below the middle.
+        for (int32_t k = 0; k < inputs; ++k) parts.push_back(Anchor(CodeEntryAnchor, k + 1, 0, 1 + k, 0));
+        parts.push_back({MakeCombiner(inputs), 1, 1});
+        parts.push_back(Anchor(CodeExitAnchor, 1, 0, 1 + inputs / 2, 4));
+    }
+    return parts;
+}
+
+void AddCustomComponents(TArticles& a) {
+    // Priced as the part inside and a box of 2 euro.
+    struct TPorts {
+        int32_t inputs, outputs;
+        double price;
+    };
+    constexpr TPorts counts[] = {{1, 1, 2.00}, {1, 2, 6.70}, {2, 1, 6.70}, {1, 4, 8.90}, {4, 1, 8.90}};
+    for (const TPorts& p : counts) {
+        const AnsiString code = "CP-" + std::to_string(p.inputs) + "-" + std::to_string(p.outputs);
+        const AnsiString description = "Componente " + std::to_string(p.inputs) +
+                                       (p.inputs == 1 ? " ingresso " : " ingressi ") +
+                                       std::to_string(p.outputs) + (p.outputs == 1 ? " uscita" : " uscite");
+        TCella& c = a.Add(CodeCustom, p.inputs, 0, p.outputs, code.c_str(), description, "CP", p.price, 15);
+        c.Category = CustomCategory;
+        auto& custom = static_cast<TCellaCustom&>(c);
+        TGridData& structure = *GridOf(custom.Structure.get());
+        for (TInnerPart& part : PassThrough(p.inputs, p.outputs)) {
+            part.cell->Owner = custom.Structure.get();
+            part.cell->Column = part.column;
+            part.cell->Row = part.row;
+            if (!structure.InsertCell(std::move(part.cell), false, 0))
+                throw Exception("struttura di " + code + " non costruita");
+        }
+        // A lone port stands in the middle of its border.
+        if (p.inputs == 1) custom.InputPoints[0].Column = (custom.FootprintColumns - 1) / 2;
+        if (p.outputs == 1) custom.OutputPoints[0].Column = (custom.FootprintColumns - 1) / 2;
+        // The symbol: a box whose border meets the ports' stubs.
+        TGridData& drawing = *GridOf(custom.Drawing.get());
+        auto box = std::make_unique<TSegnoGrafico>(&drawing);
+        box->Kind = SignRectangle;
+        box->X1 = SquarePixels / 4;
+        box->Y1 = SquarePixels / 4;
+        box->X2 = custom.FootprintColumns * SquarePixels - SquarePixels / 4;
+        box->Y2 = custom.FootprintRows * SquarePixels - SquarePixels / 4;
+        drawing.AddSign(std::move(box), false, 0);
+        custom.MapAnchors();
+        if (!custom.ValidateStructure(code + ": ")) throw Exception("struttura di " + code + " non valida");
+    }
+}
+
 // ---- Writing ----
 
 // The message boxes the writers showed since mark, joined.
@@ -875,6 +989,7 @@ std::vector<std::unique_ptr<TCella>> BuildDefaultArticles() {
     AddSatelliteSources(a);
     AddMixers(a);
     AddAntennas(a);
+    AddCustomComponents(a);
     for (auto& c : a.list) c->RegisterInLibrary(nullptr);
     return std::move(a.list);
 }
