@@ -7,6 +7,7 @@
 // the virtual operations below.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     virtual ~TCellGridWindow() = default;
 };
 class TStream;
+
+// Where a point of a graphic sign goes on a canvas: the point in squares of
+// its grid (x across, y down, fractions within a square), the pixel answered.
+using TSignPlacement = std::function<TPoint(double x, double y)>;
 
 // Grid kinds.
 constexpr int32_t GridHeadEnd = 0;  // page "Testa"
@@ -140,6 +145,11 @@ public:
     virtual void NumberCells(TContatoriCategoria& counters, bool reset) = 0;
     virtual bool AllCellsDescribed(bool strict) const = 0;
     virtual bool HasComponents() const = 0;
+    // Paints the graphic signs (lines, rectangles, texts) with each point
+    // placed by place, pens and texts sized for squares of squareSize pixels
+    // on the canvas: the figures of a custom component's symbol, turned and
+    // mirrored with the component.
+    virtual void PaintSigns(TCanvas* canvas, const TSignPlacement& place, int32_t squareSize) const = 0;
     // "Copia dati": the data of source into the cells of its kind.
     virtual void CopyDataToSameKind(bool all, TCella* source) = 0;
 

@@ -5,6 +5,7 @@
 #include "cells/custom_cell.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "cells/anchors.h"
@@ -439,6 +440,8 @@ void TCellaCustom::DrawSymbol(TCanvas* canvas, int32_t column, int32_t row, int3
     }
 
     if (!Owner || !Owner->Window || !canvas) return;
+    // The cells of the drawing begin symbols of their own.
+    const TSymbolState own = SymbolState;
     // The drawing grid turns and mirrors with the cell, square by square and
     // each of its cells with it, so that it fills the footprint as the
     // footprint stands on the grid (drawn unturned, the drawing of a turned
@@ -457,6 +460,15 @@ void TCellaCustom::DrawSymbol(TCanvas* canvas, int32_t column, int32_t row, int3
         inner.Orientation = turn;
         inner.Mirrored = mirrored;
     });
+    // Then its figures (lines, boxes, texts), turned and mirrored as the
+    // stubs are: a point in squares of the footprint is a point in units.
+    Drawing->PaintSigns(
+        canvas,
+        [this, &own](double across, double down) {
+            return SymPoint(static_cast<int32_t>(std::lround(across * SymbolSquareUnits)),
+                            static_cast<int32_t>(std::lround(down * SymbolSquareUnits)), own);
+        },
+        zoom);
     Drawing->Window = before;
 }
 

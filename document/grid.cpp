@@ -584,6 +584,12 @@ bool TGridData::HasComponents() const {
     return false;
 }
 
+void TGridData::PaintSigns(TCanvas* canvas, const TSignPlacement& place, int32_t squareSize) const {
+    const double scale = static_cast<double>(squareSize) / SquarePixels;
+    for (const TSegnoGrafico* sign = Signs ? Signs->head : nullptr; sign; sign = sign->Next)
+        sign->PaintPlaced(canvas, place, scale);
+}
+
 bool TGridData::HasEarthSymbol() const {
     for (TCella* cell : cells_)
         if (cell && cell->HasRole(RoleEarth)) return true;

@@ -132,6 +132,7 @@ public:
     void SetErrorMark(int32_t column, int32_t row, uint8_t mark);
 
     bool HasComponents() const override;
+    void PaintSigns(TCanvas* canvas, const TSignPlacement& place, int32_t squareSize) const override;
     bool HasEarthSymbol() const;
     TCellRect GetFullArea() const { return TCellRect{0, 0, Rows - 1, Columns - 1}; }
     TCellRect GetUsedArea() const;

@@ -115,14 +115,8 @@ bool TSegnoGrafico::HitTest(int32_t top, int32_t left, int32_t bottom, int32_t r
     }
 }
 
-void TSegnoGrafico::Paint(TCanvas* canvas, double originX, double originY, double scale,
-                          double fontScale) const {
-    if (!canvas) return;
-    auto at = [](double origin, int32_t v, double s) {
-        return static_cast<int>(std::lround(origin + v * s));
-    };
-    const int x1 = at(originX, X1, scale), y1 = at(originY, Y1, scale);
-    const int x2 = at(originX, X2, scale), y2 = at(originY, Y2, scale);
+void TSegnoGrafico::PaintCorners(TCanvas* canvas, const TPoint (&corners)[4], TPoint textAt, double scale,
+                                 double fontScale) const {
     auto setPen = [&] {
         canvas->Pen->Color = Pen->Color.Get();
         canvas->Pen->Style = Pen->Style.Get();
@@ -132,12 +126,12 @@ void TSegnoGrafico::Paint(TCanvas* canvas, double originX, double originY, doubl
     switch (Kind) {
     case SignLine:
         setPen();
-        canvas->MoveTo(x1, y1);
-        canvas->LineTo(x2, y2);
+        canvas->MoveTo(corners[0].x, corners[0].y);
+        canvas->LineTo(corners[2].x, corners[2].y);
         break;
     case SignRectangle:
         setPen();
-        canvas->Polyline({TPoint(x1, y1), TPoint(x1, y2), TPoint(x2, y2), TPoint(x2, y1), TPoint(x1, y1)});
+        canvas->Polyline({corners[0], corners[1], corners[2], corners[3], corners[0]});
         break;
     case SignText:
         canvas->Font->Color = Font->Color.Get();
@@ -145,10 +139,37 @@ void TSegnoGrafico::Paint(TCanvas* canvas, double originX, double originY, doubl
         canvas->Font->Style = Font->Style.Get();
         canvas->Font->Size = static_cast<int>(std::lround(Font->Size.Get() * fontScale));
         canvas->Brush->Style = bsClear;
-        canvas->TextOut(x1, y1, Text);
+        canvas->TextOut(textAt.x, textAt.y, Text);
         break;
-    default: return;
+    default: break;
     }
+}
+
+void TSegnoGrafico::PaintPlaced(TCanvas* canvas, const TSignPlacement& place, double scale) const {
+    if (!canvas || !place) return;
+    auto at = [&](int32_t x, int32_t y) {
+        return place(static_cast<double>(x) / SquarePixels, static_cast<double>(y) / SquarePixels);
+    };
+    const TPoint corners[4] = {at(X1, Y1), at(X1, Y2), at(X2, Y2), at(X2, Y1)};
+    TPoint textAt = corners[0];
+    for (const TPoint& p : corners) {
+        textAt.x = std::min(textAt.x, p.x);
+        textAt.y = std::min(textAt.y, p.y);
+    }
+    PaintCorners(canvas, corners, textAt, scale, scale);
+}
+
+void TSegnoGrafico::Paint(TCanvas* canvas, double originX, double originY, double scale,
+                          double fontScale) const {
+    if (!canvas) return;
+    auto at = [](double origin, int32_t v, double s) {
+        return static_cast<int>(std::lround(origin + v * s));
+    };
+    const int x1 = at(originX, X1, scale), y1 = at(originY, Y1, scale);
+    const int x2 = at(originX, X2, scale), y2 = at(originY, Y2, scale);
+    if (Kind != SignLine && Kind != SignRectangle && Kind != SignText) return;
+    PaintCorners(canvas, {TPoint(x1, y1), TPoint(x1, y2), TPoint(x2, y2), TPoint(x2, y1)}, TPoint(x1, y1), scale,
+                 fontScale);
 
     if (!Grid || !Grid->Window || !Grid->View()->IsSignSelected(this) || canvas == Printer()->Canvas) return;
     const int half = std::max(2, static_cast<int>(std::lround(2.0 / 3.0 * Pen->Width.Get() * scale)));

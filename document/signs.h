@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "cells/cell_grid.h"
 #include "platform/graphics.h"
 
 class TGridData;
@@ -55,6 +56,10 @@ public:
     // Paints the sign at the window's zoom, for a canvas whose origin is the
     // top left corner of square (column, row) at (originX, originY).
     void PaintScaled(TCanvas* canvas, int32_t column, int32_t row, double originX, double originY) const;
+    // Paints the sign with each point placed by place (given in squares, a
+    // rectangle's four corners each placed) and pens and texts times scale;
+    // a text stands at the top left of its placed box. No handles.
+    void PaintPlaced(TCanvas* canvas, const TSignPlacement& place, double scale) const;
     // Drag feedback on the window's canvas: paints inverted, so that a second
     // call restores the screen; a text shows as the outline of its box.
     void DrawOutline(TCanvas* canvas) const;
@@ -67,6 +72,12 @@ public:
     std::unique_ptr<TFont> Font;
     std::unique_ptr<TPen> Pen;
     TSegnoGrafico* Next = nullptr;  // next sign of the grid's list (which owns the signs)
+
+private:
+    // The sign with its corners where they go: first (X1, Y1), then
+    // (X1, Y2), (X2, Y2), (X2, Y1); a text at textAt.
+    void PaintCorners(TCanvas* canvas, const TPoint (&corners)[4], TPoint textAt, double scale,
+                      double fontScale) const;
 };
 
 // The signs of one grid, in a list that owns them.

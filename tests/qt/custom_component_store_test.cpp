@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "dialogs/custom_editor.h"
 #include "document/grid.h"
 #include "document/project.h"
+#include "document/signs.h"
 #include "platform/classes.h"
 #include "qt/codes_panel_steps.h"
 #include "qt/designed_project.h"
@@ -177,6 +179,34 @@ struct TStoreSteps {
         return CustomAt(Network(), column, row);
     }
 
+    // Whether the component shows the figures of its symbol on the drawing:
+    // the middle of each side of its first figure, a box, drawn dark.
+    std::string BoxShown(const TCellaCustom& cell) {
+        TSegnoGrafico* box = GridOf(cell.Drawing.get())->Signs->head;
+        if (!box || box->Kind != SignRectangle) return "no box in the symbol";
+        Show(cell.Column, cell.Row);
+        TDrawWindow* drawing = form->DrawWindow;
+        const TRect square = drawing->CellRect(cell.Column, cell.Row);
+        const double zoom = static_cast<double>(square.Width()) / SquarePixels;
+        const QImage image = WidgetOf(drawing)->grab().toImage();
+        const auto dark = [&](double x, double y) {
+            const int px = square.Left + static_cast<int>(std::lround(x * zoom));
+            const int py = square.Top + static_cast<int>(std::lround(y * zoom));
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy)
+                    if (image.rect().contains(px + dx, py + dy) && qGray(image.pixel(px + dx, py + dy)) < 100)
+                        return true;
+            return false;
+        };
+        const double midX = (box->X1 + box->X2) / 2.0, midY = (box->Y1 + box->Y2) / 2.0;
+        std::string missing;
+        if (!dark(midX, box->Y1)) missing += " top";
+        if (!dark(box->X2, midY)) missing += " right";
+        if (!dark(midX, box->Y2)) missing += " bottom";
+        if (!dark(box->X1, midY)) missing += " left";
+        return missing.empty() ? "shown" : "not drawn:" + missing;
+    }
+
     // The component's form, opened with the arrow and a double click on its square; body
     // runs in it and answers the button that closes it.
     void OnForm(TCella& cell, const std::function<TButton*(TDatiComponenti&)>& body) {
@@ -241,7 +271,8 @@ struct TStoreSteps {
         return "no row " + code;
     }
 
-    // "Stampa > Elenco componenti di rete" to a PDF file: its lines that name the code.
+    // "Stampa > Elenco componenti di rete" to a PDF file: its lines that
+    // name the code, in order.
     std::vector<std::string> ListedRows(const std::string& code) {
         const std::string pdf = qttest::FreshArtefact("custom-component-list.pdf");
         qttest::AnswerPrintDialogWithPdf(pdf);
@@ -250,6 +281,7 @@ struct TStoreSteps {
         std::vector<std::string> rows;
         for (const std::string& line : PdfLines(pdf))
             if (line.find(" " + code + " ") != std::string::npos) rows.push_back(Trim(line));
+        std::sort(rows.begin(), rows.end());
         return rows;
     }
 };
@@ -277,6 +309,7 @@ TEST(QtCustomComponentStore, CustomComponentStoredAndPlacedAgain) {
     ASSERT_NE(placed, nullptr);
     const int32_t column = placed->Column, row = placed->Row;
     EXPECT_EQ(Whole(*placed), "CP-1-2 [Componente 1 ingresso 2 uscit] 6,70 1x2 2x2 ports i0,0,0 o0,1,0 o1,1,0");
+    EXPECT_EQ(s.BoxShown(*placed), "shown");
 
     // Its form: the symbol widened to three columns, then kept in "Mia"
     // with a code, a description and a price of its own, and "Ok".
@@ -323,6 +356,7 @@ TEST(QtCustomComponentStore, CustomComponentStoredAndPlacedAgain) {
     EXPECT_EQ(Whole(*placed), whole);
     EXPECT_EQ(GridBytes(*placed->Structure), structure);
     EXPECT_EQ(GridBytes(*placed->Drawing), symbol);
+    EXPECT_EQ(s.BoxShown(*placed), "shown");
 
     // The article placed again from "Mia", in the place of another end
     // outlet: the one kept.
@@ -333,6 +367,7 @@ TEST(QtCustomComponentStore, CustomComponentStoredAndPlacedAgain) {
     EXPECT_EQ(Whole(*again), whole);
     EXPECT_EQ(GridBytes(*again->Structure), structure);
     EXPECT_EQ(GridBytes(*again->Drawing), symbol);
+    EXPECT_EQ(s.BoxShown(*again), "shown");
     qttest::SaveShot(s.form, "custom-component-placed-again.png");
 
     // The estimate: one row of two pieces at its price; the component list
@@ -342,8 +377,10 @@ TEST(QtCustomComponentStore, CustomComponentStoredAndPlacedAgain) {
     EXPECT_EQ(s.EstimateRow("MIO-CP"),
               "MIO-CP | Personalizzato | " + placed->Brand + " | Partitore mio | 15 | pezzi | 2 | 12,34 | 24,68");
     qttest::SaveShot(s.form, "custom-component-estimate.png");
-    const std::vector<std::string> listed = s.ListedRows("MIO-CP");
-    EXPECT_EQ(listed.size(), 2u) << ::testing::PrintToString(listed);
-    for (const std::string& line : listed) EXPECT_NE(line.find("Partitore mio"), std::string::npos) << line;
+    std::vector<std::string> rows;
+    for (const TCellaCustom* c : {placed, again})
+        rows.push_back(c->GetShortCode() + " MIO-CP Personalizzato " + c->Brand + " Partitore mio");
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(s.ListedRows("MIO-CP"), rows);
     EXPECT_EQ(s.boxes.Texts, std::vector<std::string>{});
 }

@@ -1,6 +1,6 @@
 // A custom component's symbol painted through QPainter: the stubs of its
-// ports and the cells of its drawing grid, in the footprint only, in every
-// turn and mirror. The sheet is written to the build folder (symbols/custom.png).
+// ports and the cells and figures of its drawing grid, in the footprint
+// only, in every turn and mirror. The sheet is written to the build folder (symbols/custom.png).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,6 +12,7 @@
 #include "cells/custom_cell.h"
 #include "cells/filters.h"
 #include "document/grid.h"
+#include "document/signs.h"
 #include "platform/graphics.h"
 #include "platform/qt/qt_paint.h"
 #include "platform/sysutils.h"
@@ -45,15 +46,31 @@ TEST(QtCustomSymbol, StubsAndTheDrawingGridStayInTheFootprint) {
         ASSERT_TRUE(grid.InsertCell(std::move(cellOwned), false, 0));
         const TCellRect r = cell->GetGridRect();
         const int ox = state * pitch, oy = 0;
-        const int before = InkIn(sheet, TRect(0, 0, sheet.Width, sheet.Height));
-        for (int32_t c = r.Left; c <= r.Right; ++c)
-            for (int32_t w = r.Top; w <= r.Bottom; ++w)
-                cell->DrawSymbol(sheet.Canvas, c, w, ox + (c - 1) * zoom, oy + (w - 1) * zoom, zoom);
+        const auto paint = [&](TBitmap& on) {
+            for (int32_t c = r.Left; c <= r.Right; ++c)
+                for (int32_t w = r.Top; w <= r.Bottom; ++w)
+                    cell->DrawSymbol(on.Canvas, c, w, ox + (c - 1) * zoom, oy + (w - 1) * zoom, zoom);
+        };
         const TRect footprint(ox + (r.Left - 1) * zoom, oy + (r.Top - 1) * zoom, ox + r.Right * zoom + 1,
                               oy + r.Bottom * zoom + 1);
+        // The drawing's figures too: a line along the top, nearly as long as
+        // the footprint is wide, painted in it whichever way it turns.
+        TBitmap without(sheet.Width, sheet.Height);
+        ClearSheet(without);
+        paint(without);
+        auto line = std::make_unique<TSegnoGrafico>(&GridOf(cell->Drawing));
+        line->Kind = SignLine;
+        line->X1 = 4;
+        line->Y1 = 6;
+        line->X2 = 3 * SquarePixels - 4;
+        line->Y2 = 6;
+        GridOf(cell->Drawing).AddSign(std::move(line), false, 0);
+        const int before = InkIn(sheet, TRect(0, 0, sheet.Width, sheet.Height));
+        paint(sheet);
         const int inside = InkIn(sheet, footprint);
         SCOPED_TRACE(testing::Message() << "turn " << turn << " mirrored " << mirrored);
         EXPECT_GT(inside, 4 * zoom);
+        EXPECT_GT(inside - InkIn(without, footprint), 2 * zoom);
         EXPECT_EQ(InkIn(sheet, TRect(0, 0, sheet.Width, sheet.Height)) - before, inside);
         grid.Window = nullptr;
     }
