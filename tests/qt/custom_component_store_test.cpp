@@ -39,22 +39,12 @@
 using qttest::ChooseByMouse;
 using qttest::ChooseFromMenu;
 using qttest::Settle;
+using qttest::TypeInto;
 using qttest::WaitUntil;
 using qttest::WidgetOf;
 using qttest::WindowOf;
 
 namespace {
-
-// A field of a form clicked, emptied and typed into.
-void TypeInto(TEdit* edit, const char* text) {
-    QWidget* w = WidgetOf(edit);
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
-    Settle();
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w, Qt::Key_Delete);
-    QTest::keyClicks(w, text);
-    Settle();
-}
 
 void Click(TControl* button) {
     ASSERT_TRUE(button->Enabled);

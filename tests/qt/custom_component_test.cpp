@@ -27,6 +27,7 @@
 #include "dialogs/custom_editor.h"
 #include "document/grid.h"
 #include "document/project.h"
+#include "qt/codes_panel_steps.h"
 #include "qt/designed_project.h"
 #include "qt/drawing_steps.h"
 #include "qt/menu_clicks.h"
@@ -36,6 +37,8 @@
 #include "support/program_fixture.h"
 #include "view/draw_window.h"
 
+using qttest::ClickSquare;
+using qttest::PickArticle;
 using qttest::Settle;
 using qttest::WaitUntil;
 using qttest::WidgetOf;
@@ -69,75 +72,6 @@ struct TProgramWithLibrary {
     TAntenne* form = nullptr;
     QMenuBar* bar = nullptr;
 };
-
-// A click at the middle of a rectangle of a control.
-void ClickAt(TControl* control, const TRect& r) {
-    ASSERT_FALSE(r.IsEmpty());
-    QTest::mouseClick(WidgetOf(control), Qt::LeftButton, {},
-                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-    Settle();
-}
-
-// The tree scrolled, as with its scroll bar, until the node's row is shown.
-void ShowNode(TTreeView* tree, TTreeNode* node) {
-    const std::vector<TTreeNode*> rows = tree->VisibleNodes();
-    const auto at = std::find(rows.begin(), rows.end(), node);
-    ASSERT_NE(at, rows.end()) << node->Text.Get();
-    const int index = static_cast<int>(at - rows.begin());
-    const int shown = std::max(1, tree->ClientHeight / std::max(1, tree->RowHeight()));
-    if (index < tree->TopIndex || index >= tree->TopIndex + shown) tree->TopIndex = std::max(0, index - shown / 2);
-    Settle();
-}
-
-// The leaf of that text under a node, at any depth, or null.
-TTreeNode* LeafNamed(TTreeNode* node, const std::string& text) {
-    for (TTreeNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
-        if (child->Count() == 0 && child->Text.Get() == text) return child;
-        if (TTreeNode* found = LeafNamed(child, text)) return found;
-    }
-    return nullptr;
-}
-
-// An article picked in the codes panel's tree as a person picks it: the
-// nodes above it (library, category, series) opened with their "+", then
-// the code clicked.
-void PickArticle(TPannelloCodici* panel, const char* library, const char* code) {
-    TTreeView* tree = panel->Tree;
-    TTreeNode* top = nullptr;
-    for (int i = 0; i < tree->Items->RootCount() && !top; ++i)
-        if (tree->Items->Root(i)->Text.Get() == library) top = tree->Items->Root(i);
-    ASSERT_NE(top, nullptr) << library;
-    TTreeNode* leaf = LeafNamed(top, code);
-    ASSERT_NE(leaf, nullptr) << code;
-    std::vector<TTreeNode*> above;
-    for (TTreeNode* n = leaf->Parent(); n; n = n->Parent()) above.insert(above.begin(), n);
-    for (TTreeNode* node : above) {
-        if (node->Expanded()) continue;
-        ShowNode(tree, node);
-        ClickAt(tree, tree->LayoutOf(node).Button);
-        ASSERT_TRUE(node->Expanded()) << node->Text.Get();
-    }
-    ShowNode(tree, leaf);
-    ClickAt(tree, tree->LayoutOf(leaf).Label);
-    ASSERT_EQ(tree->Selected.Get(), leaf) << code;
-}
-
-// A tool button of the palette clicked (a speed button has no window: the
-// click lands on the palette, over it).
-void ClickTool(TPannelloComponenti* palette, const char* name) {
-    TSpeedButton* button = palette->ButtonNamed(name);
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->Visible.Get()) << name;
-    ClickAt(button->Parent, button->BoundsRect());
-}
-
-// A press and release of the left button on a square of a drawing.
-void ClickSquare(TDrawWindow* drawing, int32_t column, int32_t row) {
-    const QPoint at = qttest::Middle(drawing, column, row);
-    QTest::mousePress(WidgetOf(drawing), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(WidgetOf(drawing), Qt::LeftButton, {}, at);
-    Settle();
-}
 
 // The parts of a structure, one "type code@column,row code" each, in reading order.
 std::string Parts(const TCellGrid& structure) {

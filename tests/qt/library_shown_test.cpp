@@ -36,6 +36,7 @@
 
 using qttest::ChooseByMouse;
 using qttest::Settle;
+using qttest::TypeInto;
 using qttest::WaitUntil;
 using qttest::WidgetOf;
 using qttest::WindowOf;
@@ -43,17 +44,6 @@ using qttest::WindowOf;
 namespace {
 
 using Codes = std::vector<std::string>;
-
-// A field of a form clicked, emptied and typed into.
-void TypeInto(TEdit* edit, const char* text) {
-    QWidget* w = WidgetOf(edit);
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
-    Settle();
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w, Qt::Key_Delete);
-    QTest::keyClicks(w, text);
-    Settle();
-}
 
 // The codes under a library's node of a tree, at any depth, in tree order.
 void LeavesUnder(TTreeNode* node, Codes& out) {

@@ -115,6 +115,17 @@ inline QWidget* FocusWidget() {
     return window;
 }
 
+// A field of a form clicked, emptied and typed into.
+inline void TypeInto(TEdit* edit, const char* text) {
+    QWidget* w = WidgetOf(edit);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+    Settle();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClicks(w, text);
+    Settle();
+}
+
 // Answers every message box shown while it lives and keeps its text.
 class BoxWatch {
 public:
