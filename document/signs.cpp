@@ -168,8 +168,8 @@ void TSegnoGrafico::Paint(TCanvas* canvas, double originX, double originY, doubl
     const int x1 = at(originX, X1, scale), y1 = at(originY, Y1, scale);
     const int x2 = at(originX, X2, scale), y2 = at(originY, Y2, scale);
     if (Kind != SignLine && Kind != SignRectangle && Kind != SignText) return;
-    PaintCorners(canvas, {TPoint(x1, y1), TPoint(x1, y2), TPoint(x2, y2), TPoint(x2, y1)}, TPoint(x1, y1), scale,
-                 fontScale);
+    PaintCorners(canvas, {TPoint(x1, y1), TPoint(x1, y2), TPoint(x2, y2), TPoint(x2, y1)}, TPoint(x1, y1),
+                 scale, fontScale);
 
     if (!Grid || !Grid->Window || !Grid->View()->IsSignSelected(this) || canvas == Printer()->Canvas) return;
     const int half = std::max(2, static_cast<int>(std::lround(2.0 / 3.0 * Pen->Width.Get() * scale)));

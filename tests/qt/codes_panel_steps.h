@@ -31,7 +31,8 @@ inline void ShowNode(TTreeView* tree, TTreeNode* node) {
     ASSERT_NE(at, rows.end()) << node->Text.Get();
     const int index = static_cast<int>(at - rows.begin());
     const int shown = std::max(1, tree->ClientHeight / std::max(1, tree->RowHeight()));
-    if (index < tree->TopIndex || index >= tree->TopIndex + shown) tree->TopIndex = std::max(0, index - shown / 2);
+    if (index < tree->TopIndex || index >= tree->TopIndex + shown)
+        tree->TopIndex = std::max(0, index - shown / 2);
     Settle();
 }
 

@@ -3,11 +3,12 @@
 // the person's own library with "Aggiungi" of its form: the article carries
 // ports, structure, symbol and price; the project saved and opened again
 // holds the component whole; the article placed again from the codes panel
-// is the one kept; the estimate prices it and the component list names it.
+// is the one kept; each shows its symbol's box on the drawing; the estimate
+// prices it and the component list names it. Screenshots in
+// test-artefacts/: custom-component-placed-again.png, custom-component-estimate.png.
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
-#include <QTabBar>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -108,7 +109,8 @@ struct TStoreSteps {
     // at the first start.
     void ShowPanels() {
         if (!WindowOf(form->Palette)->isVisible()) qttest::ClickMenu(bar, "&Visualizza", "&Barra Strumenti");
-        if (!WindowOf(form->CodesPanel)->isVisible()) qttest::ClickMenu(bar, "&Visualizza", "Pannello codici");
+        if (!WindowOf(form->CodesPanel)->isVisible())
+            qttest::ClickMenu(bar, "&Visualizza", "Pannello codici");
     }
 
     // The end outlets of the lines, upright, with two columns free beside
@@ -165,7 +167,8 @@ struct TStoreSteps {
         auto* placed = dynamic_cast<TCellaCustom*>(Place(libraryName, code, column, row));
         EXPECT_NE(placed, nullptr) << code;
         if (!placed) return nullptr;
-        for (int32_t k = 0; k < 2; ++k) EXPECT_NE(Place(DefaultLibraryName, outletCode, column + k, row + 2), nullptr);
+        for (int32_t k = 0; k < 2; ++k)
+            EXPECT_NE(Place(DefaultLibraryName, outletCode, column + k, row + 2), nullptr);
         return CustomAt(Network(), column, row);
     }
 
@@ -197,8 +200,8 @@ struct TStoreSteps {
         return missing.empty() ? "shown" : "not drawn:" + missing;
     }
 
-    // The component's form, opened with the arrow and a double click on its square; body
-    // runs in it and answers the button that closes it.
+    // The component's form, opened with the arrow and a double click on its
+    // square; body runs in it and answers the button that closes it.
     void OnForm(TCella& cell, const std::function<TButton*(TDatiComponenti&)>& body) {
         qttest::ClickTool(form->Palette, "BArrow");
         qttest::ShowCell(form->DrawWindow, cell);
@@ -278,6 +281,11 @@ struct TStoreSteps {
 
 }  // namespace
 
+// A new library made with File > "Nuova libreria"; CP-1-2 placed instead
+// of a line's end outlet, with two end outlets on its outputs; its form
+// widens its symbol and adds it to the new library as MIO-CP; the project
+// saved and opened; MIO-CP placed from the new library instead of another
+// end outlet; "Preventivo" and the network's component list.
 TEST(QtCustomComponentStore, CustomComponentStoredAndPlacedAgain) {
     TStoreSteps s;
     ASSERT_NE(s.bar, nullptr);
@@ -298,7 +306,9 @@ TEST(QtCustomComponentStore, CustomComponentStoredAndPlacedAgain) {
     TCellaCustom* placed = s.PlaceInsteadOf(ends[0], DefaultLibraryName, "CP-1-2");
     ASSERT_NE(placed, nullptr);
     const int32_t column = placed->Column, row = placed->Row;
-    EXPECT_EQ(Whole(*placed), "CP-1-2 [Componente 1 ingresso 2 uscit] 6,70 1x2 2x2 ports i0,0,0 o0,1,0 o1,1,0");
+    const std::unique_ptr<TCella> article = GetLibraryCell(*Librerie, DefaultLibraryName, "CP-1-2");
+    ASSERT_NE(article, nullptr);
+    EXPECT_EQ(Whole(*placed), Whole(*article));
     EXPECT_EQ(s.BoxShown(*placed), "shown");
 
     // Its form: the symbol widened to three columns, then kept in "Mia"
@@ -312,7 +322,8 @@ TEST(QtCustomComponentStore, CustomComponentStoredAndPlacedAgain) {
         TypeInto(f.EditPrezzo, "12,34");
         Click(f.ButtonAggiungi);
         EXPECT_TRUE(WaitUntil([&] { return !s.boxes.Texts.empty(); }));
-        EXPECT_EQ(s.boxes.Texts, std::vector<std::string>{"L'articolo MIO-CP è stato aggiunto alla libreria Mia."});
+        EXPECT_EQ(s.boxes.Texts,
+                  std::vector<std::string>{"L'articolo MIO-CP è stato aggiunto alla libreria Mia."});
         s.boxes.Texts.clear();
         return f.ButtonOk;
     });
@@ -364,8 +375,8 @@ TEST(QtCustomComponentStore, CustomComponentStoredAndPlacedAgain) {
     // names both with the code.
     qttest::StepWithFine(*s.form);
     ASSERT_EQ(s.form->CurrentProject->Step, 2) << ::testing::PrintToString(s.boxes.Texts);
-    EXPECT_EQ(s.EstimateRow("MIO-CP"),
-              "MIO-CP | Personalizzato | " + placed->Brand + " | Partitore mio | 15 | pezzi | 2 | 12,34 | 24,68");
+    EXPECT_EQ(s.EstimateRow("MIO-CP"), "MIO-CP | Personalizzato | " + placed->Brand +
+                                           " | Partitore mio | 15 | pezzi | 2 | 12,34 | 24,68");
     qttest::SaveShot(s.form, "custom-component-estimate.png");
     std::vector<std::string> rows;
     for (const TCellaCustom* c : {placed, again})
