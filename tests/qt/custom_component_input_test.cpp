@@ -138,12 +138,13 @@ void ToTopLeft(TDrawWindow* drawing) {
 }
 
 // "Struttura" of the form clicked, the symbol given that many columns with
-// "Cambia dimensioni" (its rows kept), and the editor closed with "Ok".
-void ResizeInEditor(TDatiComponenti* form, int32_t columns) {
+// "Cambia dimensioni" (its rows kept), and the editor closed with "Ok" (or
+// with "Annulla").
+void ResizeInEditor(TDatiComponenti* form, int32_t columns, bool ok = true) {
     bool resized = false;
     qttest::WhenShown(
         "the editor", [] { return FormInFront<TDatiCellaCustom>() != nullptr; },
-        [&resized, columns] {
+        [&resized, columns, ok] {
             TDatiCellaCustom* editor = FormInFront<TDatiCellaCustom>();
             const int32_t rows = editor->SymbolRows();
             qttest::WhenShown(
@@ -157,7 +158,7 @@ void ResizeInEditor(TDatiComponenti* form, int32_t columns) {
             qttest::ChooseFromMenu(WindowOf(editor)->findChild<QMenuBar*>(), "&Visualizza", {"Cambia dimensioni"});
             EXPECT_EQ(editor->SymbolColumns(), columns);
             resized = true;
-            ClickOn(editor->BOk);
+            ClickOn(ok ? editor->BOk : editor->BAnnulla);
         });
     ClickOn(form->ButtonStruttura);
     EXPECT_TRUE(resized);
@@ -230,8 +231,6 @@ TEST(CustomComponentBadInput, RefusedInTheFormAndTheEditorNothingLost) {
             Settle();
             EXPECT_TRUE(WindowOf(form->ButtonStruttura)->isVisible());
             TypeInto(form->EditDescrizione, "Partitore del corridoio");
-            const AnsiString price = form->EditPrezzo->Text;
-            const AnsiString minutes = form->EditInstallazione->Text;
             // Letters in the form's number fields.
             struct TTyped {
                 TEdit* edit;
@@ -359,6 +358,12 @@ TEST(CustomComponentBadInput, RefusedInTheFormAndTheEditorNothingLost) {
             Settle();
             TypeInto(form->EditDescrizione, "Partitore del corridoio");
             const int32_t columns = placed->FootprintColumns;
+            // Left with "Annulla", the editor changes nothing.
+            auto* edited = dynamic_cast<TCellaCustom*>(form->EditedCell);
+            ASSERT_NE(edited, nullptr);
+            const std::string before = Snapshot(*edited);
+            ResizeInEditor(form, columns + 1, false);
+            EXPECT_EQ(Snapshot(*edited), before);
             ResizeInEditor(form, columns + 1);
             // The refusal comes while the form stands, or after it closed.
             qttest::WhenShown(
