@@ -7,6 +7,7 @@
 // the virtual operations below.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,11 @@ public:
     virtual bool HasComponents() const = 0;
     // "Copia dati": the data of source into the cells of its kind.
     virtual void CopyDataToSameKind(bool all, TCella* source) = 0;
+    // Paints the graphic signs laid over the grid onto a canvas: every point
+    // of a sign, in squares of this grid, first moved by place, then painted
+    // at origin + point x square size.
+    virtual void PaintSigns(TCanvas* canvas, const std::function<void(double& x, double& y)>& place,
+                            double originX, double originY, double squareSize) const = 0;
 
     int32_t Columns = 0;
     int32_t Rows = 0;

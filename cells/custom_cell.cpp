@@ -457,6 +457,19 @@ void TCellaCustom::DrawSymbol(TCanvas* canvas, int32_t column, int32_t row, int3
         inner.Orientation = turn;
         inner.Mirrored = mirrored;
     });
+    // Its graphic signs turn and mirror with it as well: a point keeps its
+    // place in the square it lies in, the square goes where the cells' do.
+    int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    FrameToGrid(c0, r0, 0, 0);
+    FrameToGrid(c1, r1, 1, 0);
+    FrameToGrid(c2, r2, 0, 1);
+    const auto place = [&](double& px, double& py) {
+        const double dx = px - 0.5, dy = py - 0.5;
+        px = c0 + 0.5 + (c1 - c0) * dx + (c2 - c0) * dy;
+        py = r0 + 0.5 + (r1 - r0) * dx + (r2 - r0) * dy;
+    };
+    Drawing->PaintSigns(canvas, place, x - static_cast<double>(column) * zoom,
+                        y - static_cast<double>(row) * zoom, zoom);
     Drawing->Window = before;
 }
 

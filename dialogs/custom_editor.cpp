@@ -179,6 +179,7 @@ TDatiCellaCustom::TDatiCellaCustom(TComponent* owner) : TForm(owner) {
         paletteWindow_ = Palette->DrawWindow;
         codesVisible_ = CodesPanel->Visible;
         paletteVisible_ = Palette->Visible;
+        givenBack_ = lent.GivenBack;
         lent_ = true;
         CodesPanel->Parent = TabControl;
         Palette->Parent = TabControl;
@@ -210,6 +211,7 @@ void TDatiCellaCustom::GiveBackPanels() {
     // The palette offers again the tools of the page the main window shows.
     if (paletteWindow_ && paletteWindow_->Grid())
         Palette->ShowMode(paletteWindow_->Grid()->Kind == GridNetwork ? 1 : 0);
+    if (givenBack_) givenBack_();
 }
 
 void TDatiCellaCustom::ShowPanelsByOptions() {

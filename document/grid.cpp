@@ -439,6 +439,26 @@ const std::vector<TSegnoGrafico*>& TGridData::SignsAt(int32_t column, int32_t ro
     return there == signIndex_.end() ? none : there->second;
 }
 
+void TGridData::PaintSigns(TCanvas* canvas, const std::function<void(double& x, double& y)>& place,
+                           double originX, double originY, double squareSize) const {
+    const auto moved = [&place](int32_t& px, int32_t& py) {
+        double x = px / static_cast<double>(SquarePixels), y = py / static_cast<double>(SquarePixels);
+        place(x, y);
+        px = static_cast<int32_t>(std::lround(x * SquarePixels));
+        py = static_cast<int32_t>(std::lround(y * SquarePixels));
+    };
+    const double scale = squareSize / SquarePixels;
+    for (const TSegnoGrafico* sign = Signs->head; sign; sign = sign->Next) {
+        // A copy of no grid: it shows no selection handles of this grid's window.
+        TSegnoGrafico placed(nullptr);
+        sign->Assign(&placed);
+        placed.Grid = nullptr;
+        moved(placed.X1, placed.Y1);
+        moved(placed.X2, placed.Y2);
+        placed.Paint(canvas, originX, originY, scale, scale);
+    }
+}
+
 bool TGridData::AddSign(std::unique_ptr<TSegnoGrafico> owned, bool recordUndo, int32_t caption) {
     if (!owned) return false;
     const int64_t width = int64_t{Columns} * SquarePixels, height = int64_t{Rows} * SquarePixels;

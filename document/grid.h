@@ -207,6 +207,8 @@ public:
     // them with all, without the form), asking first when some of them are
     // described already.
     void CopyDataToSameKind(bool all, TCella* source) override;
+    void PaintSigns(TCanvas* canvas, const std::function<void(double& x, double& y)>& place, double originX,
+                    double originY, double squareSize) const override;
     // The window showing the grid: a window attached before, showing this
     // grid, lets it go first. DetachView forgets window when it is the grid's.
     void AttachView(TGridWindow* window);
