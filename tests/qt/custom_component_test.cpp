@@ -240,13 +240,43 @@ std::map<std::string, double> ChannelLevels(const std::vector<std::string>& line
     return levels;
 }
 
+// In the editor, on "Struttura": the splitter of the article's structure
+// erased and the two-way end tap GDN-2-10 picked in the lent codes panel
+// placed in its square, the circuit then checked with "Avanti >>"; whether
+// all of it went as it should.
+bool ReplaceSplitter(TDatiCellaCustom& editor) {
+    Settle();
+    EXPECT_EQ(editor.DrawWindow->Grid(), &editor.StructureGrid);
+    if (!editor.Palette || !editor.CodesPanel) {
+        ADD_FAILURE() << "no palette lent to the editor";
+        return false;
+    }
+    // The editor opens showing the circuit, at the top left of its grid.
+    if (editor.DrawWindow->CellRect(1, 1).IsEmpty()) {
+        ADD_FAILURE() << "the circuit is not in view";
+        return false;
+    }
+    TCella* splitter = editor.StructureGrid.CellAt(1, 1);
+    EXPECT_TRUE(splitter && splitter->Code == "GS-2");
+    ClickTool(editor.Palette, "BEraser");
+    ClickSquare(editor.DrawWindow, 1, 1);
+    EXPECT_EQ(editor.StructureGrid.CellAt(1, 1), nullptr);
+    PickArticle(editor.CodesPanel, DefaultLibraryName, "GDN-2-10");
+    ClickSquare(editor.DrawWindow, 1, 1);
+    TCella* tap = editor.StructureGrid.CellAt(1, 1);
+    EXPECT_TRUE(tap && tap->Code == "GDN-2-10");
+    qttest::SaveShot(&editor, "custom-component-editor.png");
+    QTest::mouseClick(WidgetOf(editor.BAvanti), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(editor.BAvanti->Caption.Get(), "<< Indietro");
+    return tap && editor.BAvanti->Caption.Get() == "<< Indietro";
+}
 
 // The placed component's form, opened with a double click: "Struttura"
-// opens the editor, where the splitter of the article's structure is
-// erased and the two-way end tap GDN-2-10 picked in the lent codes panel
-// is placed in its square; "Avanti >>" finds the circuit sound, "Ok" and
-// the form's "Ok" keep it. The lent panels stand again where they stood in
-// the main window.
+// opens the editor, where the structure is changed (ReplaceSplitter) and
+// kept with "Ok", then the form's "Ok" (each left with "Annulla" when the
+// change did not go through). The lent panels stand again where they
+// stood in the main window.
 void ChangeStructure(TAntenne& form, TCellaCustom& placed) {
     TDrawWindow* drawing = form.DrawWindow;
     ClickTool(form.Palette, "BArrow");
@@ -256,39 +286,20 @@ void ChangeStructure(TAntenne& form, TCellaCustom& placed) {
     bool edited = false, closed = false;
     qttest::WhenInFront(data, [&] {
         Settle();
-        ASSERT_TRUE(data->ButtonStruttura->Visible.Get());
+        EXPECT_TRUE(data->ButtonStruttura->Visible.Get());
         qttest::WhenShown("the editor", [] { return EditorInFront() != nullptr; }, [&] {
             TDatiCellaCustom& editor = *EditorInFront();
-            Settle();
-            ASSERT_EQ(editor.DrawWindow->Grid(), &editor.StructureGrid);
-            ASSERT_NE(editor.Palette, nullptr);
-            editor.DrawWindow->LeftCol = 0;
-            editor.DrawWindow->TopRow = 0;
-            Settle();
-            ASSERT_NE(editor.StructureGrid.CellAt(1, 1), nullptr);
-            EXPECT_EQ(editor.StructureGrid.CellAt(1, 1)->Code, "GS-2");
-            ClickTool(editor.Palette, "BEraser");
-            ClickSquare(editor.DrawWindow, 1, 1);
-            EXPECT_EQ(editor.StructureGrid.CellAt(1, 1), nullptr);
-            PickArticle(editor.CodesPanel, DefaultLibraryName, "GDN-2-10");
-            ClickSquare(editor.DrawWindow, 1, 1);
-            TCella* tap = editor.StructureGrid.CellAt(1, 1);
-            EXPECT_TRUE(tap && tap->Code == "GDN-2-10");
-            qttest::SaveShot(&editor, "custom-component-editor.png");
-            QTest::mouseClick(WidgetOf(editor.BAvanti), Qt::LeftButton);
-            Settle();
-            EXPECT_EQ(editor.BAvanti->Caption.Get(), "<< Indietro");
-            edited = true;
-            QTest::mouseClick(WidgetOf(editor.BOk), Qt::LeftButton);
+            edited = ReplaceSplitter(editor);
+            QTest::mouseClick(WidgetOf(edited ? editor.BOk : editor.BAnnulla), Qt::LeftButton);
         });
         QTest::mouseClick(WindowOf(data->ButtonStruttura), Qt::LeftButton);
         Settle();
         closed = true;
-        QTest::mouseClick(WindowOf(data->ButtonOk), Qt::LeftButton);
+        QTest::mouseClick(WindowOf(edited ? data->ButtonOk : data->ButtonAnnulla), Qt::LeftButton);
     });
     qttest::DoubleClickCell(drawing, placed);
     ASSERT_TRUE(WaitUntil([&] { return closed && !data->Visible; }));
-    EXPECT_TRUE(edited);
+    ASSERT_TRUE(edited);
     EXPECT_EQ(WindowOf(form.CodesPanel)->geometry(), codesBefore);
     EXPECT_EQ(WindowOf(form.Palette)->geometry(), paletteBefore);
     EXPECT_EQ(Parts(*placed.Structure), "53@0,1 2; 52@1,0 1; 49@1,1 GDN-2-10; 53@2,1 1; ");
