@@ -28,6 +28,14 @@ bool TCellGrid::InsideUsableArea(const TCellRect& r) const {
            r.Bottom <= lastRow && r.Top <= r.Bottom;
 }
 
+bool TCellGrid::AreaFreeFor(const TCellRect& r, const TCella* standing) const {
+    if (!InsideUsableArea(r)) return false;
+    for (int32_t c = r.Left; c <= r.Right; ++c)
+        for (int32_t row = r.Top; row <= r.Bottom; ++row)
+            if (const TCella* there = CellAt(c, row); there && there != standing) return false;
+    return true;
+}
+
 int32_t TCellGrid::DetailLevel() const {
     const TCellProject* project = CellProject();
     return project ? project->DetailStep() : Step;

@@ -101,6 +101,9 @@ public:
     // True when the rectangle lies where cells may stand (the head-end
     // terminal alone may use the rows kept for it).
     bool InsideUsableArea(const TCellRect& rect) const;
+    // True when a cell standing on the grid may take the rectangle: it lies
+    // in the usable area and covers no square of another cell.
+    bool AreaFreeFor(const TCellRect& rect, const TCella* standing) const;
     // Sets a square of the head-end terminal's row (its line count changes
     // the squares it covers); other callers go through the grid's insertion.
     void PutOnSquare(int32_t column, int32_t row, TCella* cell) {

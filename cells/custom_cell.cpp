@@ -363,13 +363,7 @@ bool TCellaCustom::EditData(TDatiComponenti* dialog) {
     FootprintColumns = oldColumns;
     FootprintRows = oldRows;
     if (Owner && after != before) {
-        bool free = Owner->InsideUsableArea(after);
-        for (int32_t c = after.Left; c <= after.Right && free; ++c)
-            for (int32_t r = after.Top; r <= after.Bottom && free; ++r) {
-                TCella* there = Owner->CellAt(c, r);
-                free = !there || there == this;
-            }
-        if (!free) {
+        if (!Owner->AreaFreeFor(after, this)) {
             if (Application) Application->MessageBox(MessageNoRoom, ApplicationTitle, MB_OK | MB_ICONWARNING);
             return false;
         }

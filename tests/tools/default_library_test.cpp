@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -362,6 +363,13 @@ TEST_F(DefaultLibrary, EveryArticleIsPlausible) {
          [&](TCella& c) {
              return c.TypeCode != 50 && c.TypeCode != 42 && c.Brand != "Varne" &&
                     c.Brand != "Marca A" && c.Brand != "Marca B" && c.Brand != "Marca C";
+         }},
+        {"description and article within the 29 characters the component's form keeps",
+         [&](TCella& c) {
+             const auto characters = [](const AnsiString& text) {
+                 return std::count_if(text.begin(), text.end(), [](char b) { return (b & 0xC0) != 0x80; });
+             };
+             return characters(c.Description) <= 29 && characters(c.Article) <= 29;
          }},
         {"a custom component stands in \"Componenti personalizzati\", its ports on its symbol's border and "
          "every port served by its structure",

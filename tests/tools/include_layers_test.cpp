@@ -51,8 +51,9 @@ const std::vector<std::pair<std::string, std::set<std::string>>>& Layers() {
         {"app",
          {"printing", "autodesign", "dialogs", "view", "document", "cells", "core", "platform",
           "platform/qt"}},
-        // The generator of the default library, run by the build.
-        {"tools/default_library", {"cells", "core", "platform"}},
+        // The generator of the default library, run by the build: the
+        // custom components' structures and symbols are grids of the document.
+        {"tools/default_library", {"document", "cells", "core", "platform"}},
     };
     return layers;
 }

@@ -916,7 +916,8 @@ void AddCustomComponents(TArticles& a) {
     constexpr TPorts counts[] = {{1, 1, 2.00}, {1, 2, 6.70}, {2, 1, 6.70}, {1, 4, 8.90}, {4, 1, 8.90}};
     for (const TPorts& p : counts) {
         const AnsiString code = "CP-" + std::to_string(p.inputs) + "-" + std::to_string(p.outputs);
-        const AnsiString description = "Componente " + std::to_string(p.inputs) +
+        // Within the 29 characters a description keeps.
+        const AnsiString description = "Circuito " + std::to_string(p.inputs) +
                                        (p.inputs == 1 ? " ingresso " : " ingressi ") +
                                        std::to_string(p.outputs) + (p.outputs == 1 ? " uscita" : " uscite");
         TCella& c = a.Add(CodeCustom, p.inputs, 0, p.outputs, code.c_str(), description, "CP", p.price, 15);
