@@ -352,8 +352,7 @@ TEST(QtCustomComponent, CustomComponentFromTheLibrary) {
         EXPECT_EQ(placed->FootprintRows, expected->FootprintRows);
         EXPECT_EQ(Parts(*placed->Structure), Parts(*expected->Structure));
         EXPECT_EQ(GridOf(placed->Drawing.get())->Signs->Count(), GridOf(expected->Drawing.get())->Signs->Count());
-        // The pointer leaves the drawing's squares, so that no cursor square
-        // lies over the symbol.
+        // The arrow taken again, as a person does once the part is placed.
         ClickTool(form.Palette, "BArrow");
         EXPECT_TRUE(SymbolBoxShown(drawing, *placed));
         qttest::SaveShot(&form, (std::string("custom-component-placed-") + place.page + ".png").c_str());
