@@ -52,9 +52,13 @@ struct TProgramObjects {
 };
 TProgramObjects Owned;
 
-// The custom-component editor borrows the main window's palettes.
+// The custom-component editor borrows the main window's palettes, which
+// take their places in the main window again when they come back.
 TLentPanels MainWindowPanels() {
-    return Antenne ? TLentPanels{Antenne->Palette, Antenne->CodesPanel} : TLentPanels{};
+    if (!Antenne) return TLentPanels{};
+    return TLentPanels{Antenne->Palette, Antenne->CodesPanel, [] {
+                           if (Antenne) Antenne->LayoutPanels();
+                       }};
 }
 [[maybe_unused]] const bool panelsLent = (SetPanelLender(&MainWindowPanels), true);
 [[maybe_unused]] const bool customEditorNamed = (SetCustomCellEditor(&EditCustomCellStructure), true);

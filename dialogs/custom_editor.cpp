@@ -179,6 +179,7 @@ TDatiCellaCustom::TDatiCellaCustom(TComponent* owner) : TForm(owner) {
         paletteWindow_ = Palette->DrawWindow;
         codesVisible_ = CodesPanel->Visible;
         paletteVisible_ = Palette->Visible;
+        givenBack_ = lent.GivenBack;
         lent_ = true;
         CodesPanel->Parent = TabControl;
         Palette->Parent = TabControl;
@@ -210,6 +211,7 @@ void TDatiCellaCustom::GiveBackPanels() {
     // The palette offers again the tools of the page the main window shows.
     if (paletteWindow_ && paletteWindow_->Grid())
         Palette->ShowMode(paletteWindow_->Grid()->Kind == GridNetwork ? 1 : 0);
+    if (givenBack_) givenBack_();
 }
 
 void TDatiCellaCustom::ShowPanelsByOptions() {
@@ -252,7 +254,27 @@ void TDatiCellaCustom::LoadStructure(TGridData& structure) {
     const int32_t step = StructureGrid.Step;
     structure.CopyTo(StructureGrid);
     StructureGrid.Step = step;
-    if (DrawWindow->Grid() == &StructureGrid) DrawWindow->SetGrid(&StructureGrid);
+    // The view opens on the circuit, wherever on the grid it was drawn: a
+    // view of empty squares would pass for a structure with nothing in it.
+    int32_t left = StructureGrid.Columns, top = StructureGrid.Rows;
+    for (int32_t c = 0; c < StructureGrid.Columns; ++c)
+        for (int32_t r = 0; r < StructureGrid.Rows; ++r)
+            if (StructureGrid.CellAt(c, r)) {
+                left = std::min(left, c);
+                top = std::min(top, r);
+            }
+    const bool drawn = left < StructureGrid.Columns;
+    if (drawn) {
+        StructureGrid.SavedLeft = std::max(0, left - 1);
+        StructureGrid.SavedTop = std::max(0, top - 1);
+    }
+    if (DrawWindow->Grid() == &StructureGrid) {
+        DrawWindow->SetGrid(&StructureGrid);
+        if (drawn) {
+            DrawWindow->LeftCol = std::max(0, left - 1);
+            DrawWindow->TopRow = std::max(0, top - 1);
+        }
+    }
 }
 
 void TDatiCellaCustom::StoreDrawing(TGridData& symbol, std::vector<TPuntoPorta>& entries,

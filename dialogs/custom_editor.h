@@ -9,6 +9,7 @@
 //
 // TCambiaDimensioni asks for the symbol's new size.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "cells/custom_cell.h"
@@ -34,6 +35,9 @@ constexpr int32_t CustomEditorGridSize = 50;
 struct TLentPanels {
     TPannelloComponenti* Palette = nullptr;
     TPannelloCodici* CodesPanel = nullptr;
+    // Run once the panels are back with their owner: it places them again,
+    // as the editor left them sized and placed for its own window.
+    std::function<void()> GivenBack;
 };
 using TPanelLender = TLentPanels (*)();
 void SetPanelLender(TPanelLender lender);
@@ -144,5 +148,6 @@ private:
     TDrawWindow* paletteWindow_ = nullptr;
     bool codesVisible_ = false;
     bool paletteVisible_ = false;
+    std::function<void()> givenBack_;
     bool lent_ = false;
 };

@@ -43,6 +43,15 @@ TEST(QtCustomSymbol, StubsAndTheDrawingGridStayInTheFootprint) {
         cell->OutputPoints = {{2, 1, 0}, {2, 0, 3}};
         GridOf(cell->Drawing).InsertCell(std::make_unique<TFiltroS>(cell->Drawing.get(), 0, 0, 1, 0), false, 0);
         GridOf(cell->Drawing).InsertCell(std::make_unique<TAncoraI>(cell->Drawing.get(), 0, 0, 1, 1), false, 0);
+        // A box a quarter of a square inside the footprint, as the default
+        // library's symbols have: it turns with the footprint.
+        auto box = std::make_unique<TSegnoGrafico>(&GridOf(cell->Drawing));
+        box->Kind = SignRectangle;
+        box->X1 = SquarePixels / 4;
+        box->Y1 = SquarePixels / 4;
+        box->X2 = 3 * SquarePixels - SquarePixels / 4;
+        box->Y2 = 2 * SquarePixels - SquarePixels / 4;
+        ASSERT_TRUE(GridOf(cell->Drawing).AddSign(std::move(box), false, 0));
         ASSERT_TRUE(grid.InsertCell(std::move(cellOwned), false, 0));
         const TCellRect r = cell->GetGridRect();
         const int ox = state * pitch, oy = 0;
