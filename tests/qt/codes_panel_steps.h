@@ -68,6 +68,39 @@ inline void PickArticle(TPannelloCodici* panel, const std::string& library, cons
     ASSERT_EQ(tree->Selected.Get(), leaf) << code;
 }
 
+// Whether node stands above of in the tree.
+inline bool IsAncestor(const TTreeNode* node, const TTreeNode* of) {
+    for (const TTreeNode* p = of ? of->Parent() : nullptr; p; p = p->Parent())
+        if (p == node) return true;
+    return false;
+}
+
+// An article picked in the codes panel with the keyboard: a click on the
+// tree's first row, then the arrow keys down the tree to it, opening each
+// node on the way (the first article of that code, in any library).
+inline void PickArticleByKeys(TPannelloCodici* panel, const std::string& code) {
+    TTreeView* tree = panel->Tree;
+    TTreeNode* target = nullptr;
+    for (int i = 0; i < tree->Items->RootCount() && !target; ++i) target = LeafNamed(tree->Items->Root(i), code);
+    ASSERT_NE(target, nullptr) << code;
+    QWidget* view = WidgetOf(tree);
+    const std::vector<TTreeNode*> rows = tree->VisibleNodes();
+    ASSERT_FALSE(rows.empty());
+    const TRect first = tree->LayoutOf(rows.front()).Label;
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(first.Left + 4, (first.Top + first.Bottom) / 2));
+    Settle();
+    for (int guard = 0; guard < 2000 && tree->Selected.Get() != target; ++guard) {
+        TTreeNode* at = tree->Selected;
+        ASSERT_NE(at, nullptr);
+        if (IsAncestor(at, target) && !at->Expanded())
+            QTest::keyClick(view, Qt::Key_Right);
+        else
+            QTest::keyClick(view, Qt::Key_Down);
+    }
+    Settle();
+    ASSERT_EQ(tree->Selected.Get(), target) << code;
+}
+
 // A tool button of the palette clicked (a speed button has no window: the
 // click lands on the palette, over it).
 inline void ClickTool(TPannelloComponenti* palette, const char* name) {

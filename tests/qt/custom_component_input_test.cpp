@@ -25,6 +25,7 @@
 #include "document/signs.h"
 #include "document/undo.h"
 #include "platform/comctrls.h"
+#include "qt/codes_panel_steps.h"
 #include "qt/drawing_steps.h"
 #include "qt/menu_clicks.h"
 #include "qt/qt_test_support.h"
@@ -36,46 +37,6 @@ using qttest::WidgetOf;
 using qttest::WindowOf;
 
 namespace {
-
-// The leaf of the codes panel's tree with that text, or null.
-TTreeNode* LeafNamed(TTreeNode* node, const AnsiString& text) {
-    for (; node; node = node->getNextSibling()) {
-        if (node->Count() == 0 && node->Text == text) return node;
-        if (TTreeNode* found = LeafNamed(node->getFirstChild(), text)) return found;
-    }
-    return nullptr;
-}
-
-bool IsAncestor(const TTreeNode* node, const TTreeNode* of) {
-    for (const TTreeNode* p = of ? of->Parent() : nullptr; p; p = p->Parent())
-        if (p == node) return true;
-    return false;
-}
-
-// The article picked in the codes panel as a person picks it: a click on
-// the tree's first row, then the arrow keys down the tree to it, opening
-// each node on the way.
-void PickArticle(TPannelloCodici* panel, const AnsiString& code) {
-    TTreeView* tree = panel->Tree;
-    TTreeNode* target = LeafNamed(tree->Items->GetFirstNode(), code);
-    ASSERT_NE(target, nullptr) << code;
-    QWidget* view = WidgetOf(tree);
-    const std::vector<TTreeNode*> rows = tree->VisibleNodes();
-    ASSERT_FALSE(rows.empty());
-    const TRect first = tree->LayoutOf(rows.front()).Label;
-    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(first.Left + 4, (first.Top + first.Bottom) / 2));
-    Settle();
-    for (int guard = 0; guard < 2000 && tree->Selected.Get() != target; ++guard) {
-        TTreeNode* at = tree->Selected;
-        ASSERT_NE(at, nullptr);
-        if (IsAncestor(at, target) && !at->Expanded())
-            QTest::keyClick(view, Qt::Key_Right);
-        else
-            QTest::keyClick(view, Qt::Key_Down);
-    }
-    Settle();
-    ASSERT_EQ(tree->Selected.Get(), target) << code;
-}
 
 TCellaCustom* CustomAt(TGridData* grid, int32_t column, int32_t row) {
     return dynamic_cast<TCellaCustom*>(grid->CellAt(column, row));
@@ -199,7 +160,7 @@ TEST(CustomComponentBadInput, RefusedInTheFormAndTheEditorNothingLost) {
     if (!WindowOf(main.CodesPanel)->isVisible()) qttest::ChooseFromMenu(bar, "&Visualizza", {"Pannello codici"});
     ASSERT_TRUE(WindowOf(main.CodesPanel)->isVisible());
 
-    PickArticle(main.CodesPanel, "CP-1-2");
+    qttest::PickArticleByKeys(main.CodesPanel, "CP-1-2");
     TDrawWindow* drawing = main.DrawWindow;
     TGridData* network = drawing->Grid();
     ASSERT_NE(network, nullptr);
