@@ -61,7 +61,11 @@ void ExpectWindow(const TFinestra& actual, float min, float max, const char* wha
 // and an end outlet, with channels of its own fed into the head end.
 class MainRoad {
 public:
-    explicit MainRoad(bool custom) {
+    // With custom, the tap stands in a custom component; with nested too,
+    // that component stands in the structure of another, between its
+    // entry and exit anchors, as a component placed from the library in the
+    // editor does.
+    explicit MainRoad(bool custom, bool nested = false) {
         project.Reset(true);
         TGridData& net = *project.NetworkGrid;
         if (custom) {
@@ -76,6 +80,14 @@ public:
                                                   {ExitAnchor("1", 3), 1, 1}}),
                                        shape);
             cell->Described = 1;
+            if (nested) {
+                std::unique_ptr<TCella> inner = std::move(cell);
+                cell = MakeCustomCell(
+                    &net, LineColumn, 1, 1, 1,
+                    Structure({{EntryAnchor("1"), 0, 0}, {std::move(inner), 0, 1}, {ExitAnchor("1", 3), 1, 1}}),
+                    shape);
+                cell->Described = 1;
+            }
             unit = cell.get();
             net.InsertCell(std::move(cell), false, 0);
         } else {
@@ -149,28 +161,33 @@ TEST_F(CustomNetworkTest, ACustomCellHoldingATapGivesTheFlatMainRoadsFigures) {
     EXPECT_EQ(FormatMarginCell(road.outlet->OutputLevels[OutletSocket][0].Min), "17");
 }
 
+// Also with the custom component inside another, as one placed from the
+// library into a structure in the editor stands.
 TEST_F(CustomNetworkTest, EveryWindowAndChannelListAtTheOutletEqualsTheFlatNetworks) {
-    MainRoad flat(false), custom(true);
-    for (MainRoad* road : {&flat, &custom}) {
-        ASSERT_TRUE(road->project.AnalyseGrids());
-        road->project.ComputeOutletLevels();
-        road->project.RunChannelPass(0);
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "custom");
+        MainRoad flat(false), custom(true, nested);
+        for (MainRoad* road : {&flat, &custom}) {
+            ASSERT_TRUE(road->project.AnalyseGrids());
+            road->project.ComputeOutletLevels();
+            road->project.RunChannelPass(0);
+        }
+        for (int32_t b = 0; b < TCella::CalculationBandCount(); ++b) {
+            const size_t s = static_cast<size_t>(b);
+            EXPECT_EQ(custom.outlet->InputLevels[0][s].Min, flat.outlet->InputLevels[0][s].Min) << b;
+            EXPECT_EQ(custom.outlet->InputLevels[0][s].Max, flat.outlet->InputLevels[0][s].Max) << b;
+            EXPECT_EQ(custom.outlet->OutputLevels[OutletSocket][s].Min,
+                      flat.outlet->OutputLevels[OutletSocket][s].Min)
+                << b;
+            EXPECT_EQ(custom.unit->InputLevels[0][s].Min, flat.unit->InputLevels[0][s].Min) << b;
+        }
+        ASSERT_EQ(custom.outlet->ChannelLists.size(), flat.outlet->ChannelLists.size());
+        ASSERT_GT(flat.outlet->ChannelLists[OutletSocket]->Count(), 0);
+        for (size_t k = 0; k < flat.outlet->ChannelLists.size(); ++k)
+            EXPECT_EQ(ListBytes(custom.outlet->ChannelLists[k].get()),
+                      ListBytes(flat.outlet->ChannelLists[k].get()))
+                << k;
     }
-    for (int32_t b = 0; b < TCella::CalculationBandCount(); ++b) {
-        const size_t s = static_cast<size_t>(b);
-        EXPECT_EQ(custom.outlet->InputLevels[0][s].Min, flat.outlet->InputLevels[0][s].Min) << b;
-        EXPECT_EQ(custom.outlet->InputLevels[0][s].Max, flat.outlet->InputLevels[0][s].Max) << b;
-        EXPECT_EQ(custom.outlet->OutputLevels[OutletSocket][s].Min,
-                  flat.outlet->OutputLevels[OutletSocket][s].Min)
-            << b;
-        EXPECT_EQ(custom.unit->InputLevels[0][s].Min, flat.unit->InputLevels[0][s].Min) << b;
-    }
-    ASSERT_EQ(custom.outlet->ChannelLists.size(), flat.outlet->ChannelLists.size());
-    ASSERT_GT(flat.outlet->ChannelLists[OutletSocket]->Count(), 0);
-    for (size_t k = 0; k < flat.outlet->ChannelLists.size(); ++k)
-        EXPECT_EQ(ListBytes(custom.outlet->ChannelLists[k].get()),
-                  ListBytes(flat.outlet->ChannelLists[k].get()))
-            << k;
 }
 
 // The splitter network of the tap tests: a splitter of two outputs (4 dB
