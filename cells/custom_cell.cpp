@@ -433,7 +433,9 @@ void TCellaCustom::DrawSymbol(TCanvas* canvas, int32_t column, int32_t row, int3
         }
     }
 
-    if (!Owner || !Owner->Window || !canvas) return;
+    // The drawing is painted whether or not the grid is shown in a window:
+    // a printed scheme of the page the window does not show draws it too.
+    if (!Owner || !canvas) return;
     // The cells of the drawing begin symbols of their own.
     const TSymbolState own = SymbolState;
     // The drawing grid turns and mirrors with the cell, square by square and

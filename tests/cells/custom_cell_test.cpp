@@ -730,27 +730,32 @@ TEST_F(CustomCellTest, SymbolStubsThenTheDrawingGridInTheFootprint) {
     auto* sign = signOwned.get();
     GridOf(cell->Drawing).InsertCell(std::move(signOwned), false, 0);
 
-    // Not shown in a window: the stubs alone. Zoom 21: one pixel per unit.
+    // The stubs first. Zoom 21: one pixel per unit.
     Recorder alone;
     cell->DrawSymbol(&alone.canvas, 2, 2, 42, 42, 21);
     using Line = std::vector<TPoint>;
     const std::vector<Line> stubs = {{{52, 42}, {52, 47}}, {{52, 83}, {52, 78}}, {{83, 73}, {78, 73}}};
     std::vector<Line> lines;
     for (const TPaintCall& call : alone.engine.CallsOf(TPaintOp::Line)) lines.push_back(call.Points);
-    EXPECT_EQ(lines, stubs);
-    EXPECT_TRUE(alone.engine.CallsOf(TPaintOp::Polyline).empty());
+    ASSERT_GE(lines.size(), stubs.size());
+    EXPECT_EQ(std::vector<Line>(lines.begin(), lines.begin() + 3), stubs);
 
     // Shown: painting its lower-right square at zoom 42 draws the drawing
     // grid's cell at the footprint's origin plus its column times the zoom.
+    // Not shown in a window (printed while the window shows the other
+    // grid), the same.
     RecordingGridWindow window;
-    grid.Window = &window;
-    Recorder shown, expected;
-    cell->DrawSymbol(&shown.canvas, 3, 3, 3 * 42, 3 * 42, 42);
-    sign->DrawSymbol(&expected.canvas, 1, 0, 2 * 42 + 42, 2 * 42, 42);
-    const std::vector<TPaintCall>& calls = shown.engine.Calls;
-    ASSERT_EQ(calls.size(), 3 + expected.engine.Calls.size());
-    for (size_t k = 0; k < expected.engine.Calls.size(); ++k)
-        EXPECT_EQ(calls[3 + k].Describe(), expected.engine.Calls[k].Describe()) << k;
+    for (TCellGridWindow* shownIn : {static_cast<TCellGridWindow*>(&window), static_cast<TCellGridWindow*>(nullptr)}) {
+        SCOPED_TRACE(shownIn ? "shown" : "not shown");
+        grid.Window = shownIn;
+        Recorder shown, expected;
+        cell->DrawSymbol(&shown.canvas, 3, 3, 3 * 42, 3 * 42, 42);
+        sign->DrawSymbol(&expected.canvas, 1, 0, 2 * 42 + 42, 2 * 42, 42);
+        const std::vector<TPaintCall>& calls = shown.engine.Calls;
+        ASSERT_EQ(calls.size(), 3 + expected.engine.Calls.size());
+        for (size_t k = 0; k < expected.engine.Calls.size(); ++k)
+            EXPECT_EQ(calls[3 + k].Describe(), expected.engine.Calls[k].Describe()) << k;
+    }
     EXPECT_EQ(cell->Drawing->Window, nullptr);
     grid.Window = nullptr;
 }

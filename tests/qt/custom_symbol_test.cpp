@@ -81,7 +81,13 @@ TEST(QtCustomSymbol, StubsAndTheDrawingGridStayInTheFootprint) {
         EXPECT_GT(inside, 4 * zoom);
         EXPECT_GT(inside - InkIn(without, footprint), 2 * zoom);
         EXPECT_EQ(InkIn(sheet, TRect(0, 0, sheet.Width, sheet.Height)) - before, inside);
+        // Printed while the window shows the other grid, the grid has no
+        // window: the symbol is the same.
         grid.Window = nullptr;
+        TBitmap unshown(sheet.Width, sheet.Height);
+        ClearSheet(unshown);
+        paint(unshown);
+        EXPECT_EQ(InkIn(unshown, footprint), inside);
     }
     const std::string dir = std::string(OV_BUILD_DIR) + "/symbols";
     ForceDirectories(dir);
