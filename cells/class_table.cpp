@@ -485,7 +485,7 @@ const std::vector<TCellClassRow>& Rows() {
      .Tools = {CodeCustom}, .Tool = ToolFirstSecond<TCellaCustom>,
      .Buttons = {{.Slot = 47, .Name = "BCustom", .Hint = "", .Tool = CodeCustom, .Lists = {L::Inputs20, L::Outputs20, L::None}, .Placed = false}},
      .Choice = [](const TCella& c) -> TListChoice { return {"BCustom", {c.Inputs - 1, c.TapOutputs - 1, -1}}; },
-     .Listed = F::Custom, .Offered = NotOffered()},
+     .Listed = F::Custom, .Offered = Offers({CodeCustom})},
 
     // The integrated head-end is chosen by hand only.
     {.Name = "TCentraleIntegrata", .Codes = {{CodeCentraleIntegrata, R::InputsThrough, CodeCentraleIntegrata}}, .Make = Make2<TCentraleIntegrata>,

@@ -256,23 +256,18 @@ void TDatiCellaCustom::LoadStructure(TGridData& structure) {
     StructureGrid.Step = step;
     // The view opens on the circuit, wherever on the grid it was drawn: a
     // view of empty squares would pass for a structure with nothing in it.
-    int32_t left = StructureGrid.Columns, top = StructureGrid.Rows;
-    for (int32_t c = 0; c < StructureGrid.Columns; ++c)
-        for (int32_t r = 0; r < StructureGrid.Rows; ++r)
-            if (StructureGrid.CellAt(c, r)) {
-                left = std::min(left, c);
-                top = std::min(top, r);
-            }
-    const bool drawn = left < StructureGrid.Columns;
+    const TCellRect used = StructureGrid.GetUsedArea();
+    const bool drawn = used.Left <= used.Right && used.Top <= used.Bottom;
     if (drawn) {
-        StructureGrid.SavedLeft = std::max(0, left - 1);
-        StructureGrid.SavedTop = std::max(0, top - 1);
+        StructureGrid.SavedLeft = std::max(0, used.Left - 1);
+        StructureGrid.SavedTop = std::max(0, used.Top - 1);
     }
     if (DrawWindow->Grid() == &StructureGrid) {
+        // Shown already: the view keeps its own place, and takes the circuit's after.
         DrawWindow->SetGrid(&StructureGrid);
         if (drawn) {
-            DrawWindow->LeftCol = std::max(0, left - 1);
-            DrawWindow->TopRow = std::max(0, top - 1);
+            DrawWindow->LeftCol = StructureGrid.SavedLeft;
+            DrawWindow->TopRow = StructureGrid.SavedTop;
         }
     }
 }

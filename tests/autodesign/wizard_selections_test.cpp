@@ -13,7 +13,6 @@
 #include "autodesign/wizard.h"
 #include "cells/cell.h"
 #include "cells/library_cells.h"
-#include "core/cell_codes.h"
 #include "core/channel_plans.h"
 #include "core/control_builders.h"
 #include "core/file.h"
@@ -352,11 +351,10 @@ TEST_F(CollectedComponents, TickedArticlesComeFromTheirLibrary) {
     EXPECT_TRUE(wizard->CollectSelectedComponents(*engine.Components));
     // The tree lists the component kinds of the palettes: every article but
     // the four antennas and three cables, which the channel panels and the
-    // cable pickers choose, and the five custom components, which a person
-    // builds and places and the designer never chooses.
-    const std::vector<std::string> all = LibraryOrder(
-        [](TCella& c) { return c.TypeCode != 38 && c.TypeCode != 81 && c.TypeCode != CodeCustom; });
-    EXPECT_EQ(all.size(), 232u - 7u - 5u);
+    // cable pickers choose.
+    const std::vector<std::string> all =
+        LibraryOrder([](TCella& c) { return c.TypeCode != 38 && c.TypeCode != 81; });
+    EXPECT_EQ(all.size(), 232u - 7u);
     const std::vector<std::string> collected = Codes();
     for (const std::string& code : all)
         if (std::find(collected.begin(), collected.end(), code) == collected.end()) ADD_FAILURE() << code;
@@ -384,7 +382,7 @@ TEST_F(CollectedComponents, ALibraryNotRegisteredIsSkipped) {
     tree->SetNodeState(other, NodeFull);
     tree->SetNodeState(tree->Items->GetFirstNode(), NodeFull);
     EXPECT_TRUE(wizard->CollectSelectedComponents(*engine.Components));
-    EXPECT_EQ(Codes().size(), 220u);
+    EXPECT_EQ(Codes().size(), 232u - 7u);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include <QMenuBar>
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,7 +33,7 @@
 #include "support/design_components.h"
 #include "qt/menu_clicks.h"
 #include "qt/qt_test_support.h"
-#include "support/default_library_folder.h"
+#include "support/library_program.h"
 #include "support/globals_fixture.h"
 #include "support/program_fixture.h"
 #include "view/draw_window.h"
@@ -56,11 +55,8 @@ struct TProgramWithLibrary {
         {
             // The library is written once, with program-wide objects of its own.
             ScopedGlobals writing;
-            folder = DefaultLibraryFolder();
+            CopyDefaultLibrary(program);
         }
-        for (const char* name : {"Varne.alb", "Default.sel"})
-            std::filesystem::copy_file(folder + "/" + name, program.Dir().File(name),
-                                       std::filesystem::copy_options::overwrite_existing);
         form = &program.Start();
         qttest::EndSplash(*form);
         Settle();
@@ -70,7 +66,6 @@ struct TProgramWithLibrary {
         if (bar && !WindowOf(form->Palette)->isVisible()) qttest::ClickMenu(bar, "&Visualizza", "&Barra Strumenti");
         if (bar && !WindowOf(form->CodesPanel)->isVisible()) qttest::ClickMenu(bar, "&Visualizza", "Pannello codici");
     }
-    std::string folder;
     ScopedProgram program{false};
     TAntenne* form = nullptr;
     QMenuBar* bar = nullptr;
