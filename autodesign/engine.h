@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -647,12 +648,30 @@ public:
     TComponentRecords RecordComponents() const;
     void RestoreComponents(const TComponentRecords& records);
     AnsiString WithServingChoice(const AnsiString& refusal, const TComponentRecords& chosen);
-    // The closing sentence of a refusal that no choice serves (remedies.cpp):
-    // the changes of the pages that design the building with the run's
-    // choices, each tried aside and named with how far to go, or that none
-    // of those tried does. choicesTried (the designs the choices took) sets
-    // how many designs the changes may take.
-    AnsiString RemediesSentence(const TComponentRecords& chosen, int32_t choicesTried);
+    // What the person can still change on the pages (remedies.cpp): each
+    // change of a field towards the value that asks least, with the value
+    // nearest to what was typed that still designs the building with the
+    // choices the settings hold, true to one step of the page (one channel,
+    // one floor, ten metres). The designs are run aside (the caller has
+    // turned the window and the messages aside), each at most once per
+    // choice: TRemedyTrials keeps their outcomes.
+    struct TRemedy {
+        int32_t Kind;
+        int32_t Value;
+    };
+    using TRemedyTrials = std::map<std::array<int32_t, 7>, bool>;
+    // Every change that designs the building, brought back to one step of
+    // what was typed; with anyOnly, only whether some change designs it (the
+    // first found, at its far end). gap: how far the refusal of the building
+    // as typed stood from working (dB), when it measures it, which gives the
+    // first value tried.
+    std::vector<TRemedy> Remedies(const TComponentRecords& chosen, TRemedyTrials& trials, bool anyOnly,
+                                  std::optional<double> gap = std::nullopt);
+    // The sentence of the remedies of the run's choices: " Si può ..." /
+    // " Si possono ...", or, with none, that the changes offered do not
+    // design it either; and the remedies of another choice, after it is named.
+    AnsiString RemediesSentence(const std::vector<TRemedy>& remedies) const;
+    static AnsiString OtherChoiceRemedies(const std::vector<TRemedy>& remedies);
     // Where a run sends its messages: a list that holds them, or none.
     TListBox* HeldMessages = nullptr;
     // How far the refused design of the last run stood from working, in dB,

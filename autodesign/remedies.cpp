@@ -7,12 +7,13 @@
 // asks least of the installation: the channels received (kept from the first
 // of the list), the floors of the staircases and the building page's
 // distances. A change is tried first at its far end (one channel, one floor,
-// no metres): where that does not design the building, nothing nearer does
-// either, and the change is left out. The changes that design there are then
-// brought back towards what the person typed by halving the way, a step of
-// each in turn, for as long as the runs allowed last: a building whose runs
-// are long is told less, never later.
+// no metres): where that does not design the building, it is left out. The
+// changes that design there are then brought back towards what the person
+// typed by halving the way until one step separates the value that designs
+// from the one that does not: the value named designs the building, one step
+// nearer to what was typed does not.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,22 +49,7 @@ struct TChange {
 // designs reads as the page takes it, and the halving ends sooner.
 constexpr int32_t DistanceStep = 10;
 
-// The runs a building's changes may take, counted in apartments designed:
-// as many as the refused run and the choices tried after it took, and never
-// fewer than a small building's few dozen short runs.
-constexpr int32_t LeastApartmentRuns = 64;
-
 int32_t StaircaseCount(const TPalazzo& b) { return std::clamp(b.StaircaseCount, 0, DesignStaircasesMax); }
-
-int32_t ApartmentCount(const TPalazzo& b) {
-    int32_t total = 0;
-    for (int32_t s = 0; s < StaircaseCount(b); ++s) {
-        const TScala& st = b.Staircases[s];
-        for (int32_t f = 0; f < std::clamp(st.FloorCount, 0, DesignFloorsMax); ++f)
-            total += std::clamp(st.Floors[f].ApartmentCount, 0, DesignApartmentsMax);
-    }
-    return total;
-}
 
 int32_t ChannelCount(const TOpzProgetto& o) {
     int32_t n = 0;
@@ -171,14 +157,10 @@ AnsiString ChangeText(TChangeKind kind, int32_t value) {
     return AnsiString();
 }
 
-}  // namespace
-
-AnsiString TCreaAuto::RemediesSentence(const TComponentRecords& chosen, int32_t choicesTried) {
-    TOpzProgetto& o = *Settings;
-    // The changes the pages offer for this building and reception, the
-    // likeliest first: the head end's distance to the staircases, the
-    // channels, the floors, then the other distances (fewer floors, the
-    // cheapest designs, are tried first all the same).
+// The changes the pages offer for this building and reception, each from
+// what was typed (in its steps) to its far end. A distance of 285 m tries
+// 280 first.
+std::vector<TChange> OfferedChanges(const TOpzProgetto& o) {
     std::vector<TChangeKind> kinds;
     if (o.DesignNetwork) kinds.push_back(ChangeHeadEndDistance);
     // The single satellite cable's channels come from the packages, which
@@ -187,80 +169,122 @@ AnsiString TCreaAuto::RemediesSentence(const TComponentRecords& chosen, int32_t 
     if (o.DesignNetwork) kinds.insert(kinds.end(), {ChangeFloors, ChangeTopFloorDistance});
     if (o.Terrestrial) kinds.push_back(ChangeAntennaDistance);
     if (o.Satellite) kinds.push_back(ChangeLnbDistance);
-
     std::vector<TChange> changes;
     for (const TChangeKind kind : kinds) {
         const bool distance = kind != ChangeChannels && kind != ChangeFloors;
         const int32_t step = distance ? DistanceStep : 1;
         const int32_t least = distance ? 0 : 1;
         const int32_t typed = Typed(o, kind);
-        // The steps below what was typed: a distance of 285 m tries 280.
         const int32_t bad = typed % step == 0 ? typed / step : typed / step + 1;
         if (typed > least) changes.push_back({kind, step, least / step, bad});
     }
-    if (changes.empty()) return AnsiString();
-    // What the refusal says when none of them designs the building.
-    std::vector<AnsiString> tried;
+    // Fewer floors, the cheapest designs, are tried first.
+    std::stable_sort(changes.begin(), changes.end(), [](const TChange& a, const TChange& b) {
+        return (a.Kind == ChangeFloors) > (b.Kind == ChangeFloors);
+    });
+    return changes;
+}
+
+// Where a refused building's gap (dB) says a change closes it, in the
+// change's steps: the channels by the derating of the actives for the
+// channels they carry, the distances by what a riser cable loses over them
+// (a tenth of a dB a metre in the terrestrial bands). None for the floors.
+std::optional<int32_t> GuessedSteps(const TChange& c, double gap, int32_t typed) {
+    if (!(gap > 0.0)) return std::nullopt;
+    switch (c.Kind) {
+    case ChangeChannels: {
+        if (typed <= 2) return std::nullopt;
+        // The derating is 7,5 log10(n - 1) dB for n channels.
+        const double kept = 1.0 + double(typed - 1) * std::pow(10.0, -gap / 7.5);
+        return int32_t(std::floor(kept + 1e-9));
+    }
+    case ChangeFloors: return std::nullopt;
+    default: {
+        constexpr double LossPerMetre = 0.1;
+        const double metres = double(typed) - gap / LossPerMetre;
+        return int32_t(std::floor(std::max(0.0, metres) / c.Step));
+    }
+    }
+}
+
+// The sentence's list of changes: "a o b", "a, b o c".
+AnsiString RemediesList(const std::vector<TCreaAuto::TRemedy>& remedies) {
+    std::vector<AnsiString> texts;
+    for (const TCreaAuto::TRemedy& r : remedies) texts.push_back(ChangeText(TChangeKind(r.Kind), r.Value));
+    return JoinedNames(texts, " o ");
+}
+
+}  // namespace
+
+std::vector<TCreaAuto::TRemedy> TCreaAuto::Remedies(const TComponentRecords& chosen, TRemedyTrials& trials,
+                                                      bool anyOnly, std::optional<double> gap) {
+    TOpzProgetto& o = *Settings;
+    std::vector<TChange> changes = OfferedChanges(o);
+    if (changes.empty()) return {};
+    TTypedPages typed(o);
+    // Whether the change to steps designs the building; a design once run
+    // for these choices is not run again.
+    auto designs = [&](const TChange& change, int32_t steps) {
+        const std::array<int32_t, 7> key{o.Wideband ? 1 : 0,  o.SatelliteCables,
+                                         o.SeparateDistributions ? 1 : 0,
+                                         (o.MultiswitchAlongStaircase ? 1 : 0) + (o.Radial ? 2 : 0),
+                                         int32_t(change.Kind), steps * change.Step, 0};
+        if (const auto known = trials.find(key); known != trials.end()) return known->second;
+        typed.Apply(change.Kind, steps * change.Step);
+        RestoreComponents(chosen);
+        const bool designed = RunOnce();
+        if (HeldMessages) HeldMessages->Items->Clear();
+        trials.emplace(key, designed);
+        return designed;
+    };
+    // Each change at its far end: one that does not design the building
+    // there is left out.
+    std::vector<TChange> found;
     for (const TChange& c : changes) {
+        if (!designs(c, c.Good)) continue;
+        found.push_back(c);
+        if (anyOnly) break;
+    }
+    // Then back towards what was typed until one step is left between the
+    // value that designs and the one that does not: first where the gap
+    // says the change closes it, and the step beside it, then halfway each
+    // time. A guess that is right takes two designs where halving takes
+    // six or seven; one that is wrong still narrows the way.
+    if (!anyOnly)
+        for (TChange& c : found) {
+            // The value to try next; none (below the far end) halves the way.
+            int32_t next = gap ? GuessedSteps(c, *gap, Typed(o, c.Kind)).value_or(-1) : -1;
+            for (int guesses = 0; c.Bad - c.Good > 1; ++guesses) {
+                const bool guessed = next > c.Good && next < c.Bad;
+                const int32_t probe = guessed ? next : c.Good + (c.Bad - c.Good) / 2;
+                const bool designed = designs(c, probe);
+                (designed ? c.Good : c.Bad) = probe;
+                next = guessed && guesses == 0 ? (designed ? probe + 1 : probe - 1) : -1;
+            }
+        }
+    typed.Restore();
+    RestoreComponents(chosen);
+    std::vector<TRemedy> remedies;
+    for (const TChange& c : found) remedies.push_back({int32_t(c.Kind), c.Good * c.Step});
+    return remedies;
+}
+
+AnsiString TCreaAuto::RemediesSentence(const std::vector<TRemedy>& remedies) const {
+    if (!remedies.empty())
+        return (remedies.size() == 1 ? " Si può " : " Si possono ") + RemediesList(remedies) + ".";
+    // None designs it: what was tried, as the person would put it.
+    std::vector<AnsiString> tried;
+    for (const TChange& c : OfferedChanges(*Settings)) {
         const AnsiString less = c.Kind == ChangeChannels ? "meno canali"
                                 : c.Kind == ChangeFloors ? "meno piani"
                                                          : "distanze più corte";
         if (std::find(tried.begin(), tried.end(), less) == tried.end()) tried.push_back(less);
     }
+    if (tried.empty()) return AnsiString();
+    return " Non lo progettano nemmeno, da soli, " + JoinedNames(tried, " o ") + ".";
+}
 
-    TTypedPages typed(o);
-    int32_t budget = std::max(LeastApartmentRuns, (choicesTried + 1) * ApartmentCount(*o.Building));
-    TDesignWindow* window = Window;
-    TAsideDesignWindow trial;
-    TListBox dropped;
-    Window = &trial;
-    HeldMessages = &dropped;
-    // Whether the change to steps designs the building; none when the
-    // design would take more than the runs left.
-    auto designs = [&](const TChange& change, int32_t steps) -> std::optional<bool> {
-        typed.Apply(change.Kind, steps * change.Step);
-        const int32_t cost = std::max(1, ApartmentCount(*o.Building));
-        if (cost > budget) return std::nullopt;
-        budget -= cost;
-        RestoreComponents(chosen);
-        const bool designed = RunOnce();
-        dropped.Items->Clear();
-        return designed;
-    };
-    // Each change at its far end: one left out there designs the building
-    // at no value; one not tried for want of runs is not named either.
-    std::stable_sort(changes.begin(), changes.end(), [](const TChange& a, const TChange& b) {
-        return (a.Kind == ChangeFloors) > (b.Kind == ChangeFloors);
-    });
-    bool allTried = true;
-    std::erase_if(changes, [&](const TChange& c) {
-        const std::optional<bool> designed = designs(c, c.Good);
-        allTried = allTried && designed.has_value();
-        return !designed.value_or(false);
-    });
-    // Then halfway back towards what was typed, each in turn.
-    for (bool halved = true; halved;) {
-        halved = false;
-        for (TChange& c : changes) {
-            if (c.Bad - c.Good <= 1) continue;
-            const int32_t middle = c.Good + (c.Bad - c.Good) / 2;
-            const std::optional<bool> designed = designs(c, middle);
-            if (!designed) continue;
-            (*designed ? c.Good : c.Bad) = middle;
-            halved = true;
-        }
-    }
-    typed.Restore();
-    RestoreComponents(chosen);
-    HeldMessages = nullptr;
-    Window = window;
-    Reset();
-    Project = Window->CurrentProject();
-
-    if (changes.empty())
-        return allTried ? " Non lo progettano nemmeno, da soli, " + JoinedNames(tried, " o ") + "."
-                        : AnsiString();
-    std::vector<AnsiString> remedies;
-    for (const TChange& c : changes) remedies.push_back(ChangeText(c.Kind, c.Good * c.Step));
-    return (remedies.size() == 1 ? " Si può " : " Si possono ") + JoinedNames(remedies, " o ") + ".";
+AnsiString TCreaAuto::OtherChoiceRemedies(const std::vector<TRemedy>& remedies) {
+    return (remedies.size() == 1 ? " Con questa scelta si può " : " Con questa scelta si possono ") +
+           RemediesList(remedies) + ".";
 }

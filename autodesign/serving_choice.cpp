@@ -244,12 +244,14 @@ AnsiString TCreaAuto::WithServingChoice(const AnsiString& refusal, const TCompon
                 }
     };
 
-    // Each choice tried aside, its messages dropped; of those refused, the
-    // one that came nearest to working, where the refusals measure it: the
-    // run's own unless another came nearer.
-    const std::optional<TRefusalGap> runGap = RefusalGap;
-    const TWizardChoice* nearest = nullptr;
-    std::optional<TRefusalGap> nearestGap = runGap;
+    // Each choice tried aside, its messages dropped, until one designs the
+    // building; those refused are kept with how near they came, where their
+    // refusals measure it.
+    struct TRefused {
+        TWizardChoice Choice;
+        std::optional<TRefusalGap> Gap;
+    };
+    std::vector<TRefused> refused{{run, RefusalGap}};
     TDesignWindow* window = Window;
     TAsideDesignWindow trial;
     TListBox dropped;
@@ -266,9 +268,41 @@ AnsiString TCreaAuto::WithServingChoice(const AnsiString& refusal, const TCompon
             serving = &c;
             break;
         }
-        if (RefusalGap && (!nearestGap || RefusalGap->Db < nearestGap->Db)) {
-            nearest = &c;
-            nearestGap = RefusalGap;
+        refused.push_back({c, RefusalGap});
+    }
+
+    // None serves: what the person can change with the run's choices, and
+    // the nearest choice that some change of the pages designs. The
+    // choices are taken by how near they came (those whose refusals do not
+    // measure it last), the run's first among equals: a gap no change of
+    // the pages closes names no choice.
+    std::vector<TRemedy> runRemedies;
+    const TRefused* nearest = nullptr;
+    std::vector<TRemedy> nearestRemedies;
+    if (!serving) {
+        TRemedyTrials trials;
+        run.Into(o);
+        putOutlets(run);
+        const std::optional<double> runGap =
+            refused.front().Gap ? std::optional<double>(refused.front().Gap->Db) : std::nullopt;
+        runRemedies = Remedies(chosen, trials, false, runGap);
+        std::stable_sort(refused.begin(), refused.end(), [](const TRefused& a, const TRefused& b) {
+            if (a.Gap.has_value() != b.Gap.has_value()) return a.Gap.has_value();
+            return a.Gap && a.Gap->Db < b.Gap->Db;
+        });
+        for (const TRefused& r : refused) {
+            if (r.Choice == run) {
+                if (runRemedies.empty()) continue;
+                nearest = &r;
+                break;
+            }
+            r.Choice.Into(o);
+            putOutlets(r.Choice);
+            if (Remedies(chosen, trials, true).empty()) continue;
+            nearestRemedies =
+                Remedies(chosen, trials, false, r.Gap ? std::optional<double>(r.Gap->Db) : std::nullopt);
+            nearest = &r;
+            break;
         }
     }
     run.Into(o);
@@ -284,14 +318,22 @@ AnsiString TCreaAuto::WithServingChoice(const AnsiString& refusal, const TCompon
     const size_t advice = refusal.find(AdviceStart);
     const AnsiString figures = advice == AnsiString::npos ? refusal : refusal.substr(0, advice);
     if (serving) return figures + Advice(Differences(o, run, *serving));
-    // None serves: the nearest, and what the person can still change.
+    // None serves: what the person can change, and the nearest choice.
     AnsiString closing = NoChoiceServes;
-    if (nearest)
-        closing += ". La più vicina è " + QuotedNames(Differences(o, run, *nearest)) + ", a cui mancano " +
-                   GapText(nearestGap->Db) + " dB. " + nearestGap->Figures;
-    else if (nearestGap)
-        closing += " né vi si avvicina di più: a questa mancano " + GapText(nearestGap->Db) + " dB.";
+    const bool runNearest = nearest && nearest->Choice == run;
+    if (runNearest && nearest->Gap)
+        closing += " né vi si avvicina di più: a questa mancano " + GapText(nearest->Gap->Db) + " dB.";
     else
         closing += ".";
-    return figures + closing + RemediesSentence(chosen, static_cast<int32_t>(choices.size()));
+    closing += RemediesSentence(runRemedies);
+    if (nearest && !runNearest) {
+        const AnsiString names = QuotedNames(Differences(o, run, nearest->Choice));
+        closing += nearest->Gap ? " La più vicina è " + names + ", a cui mancano " + GapText(nearest->Gap->Db) +
+                                      " dB. " + nearest->Gap->Figures
+                                : " Lo progetta " + names + " con una modifica delle pagine.";
+        closing += OtherChoiceRemedies(nearestRemedies);
+    } else if (!nearest && runRemedies.empty()) {
+        closing += " Nessuna scelta lo progetta con una sola di queste modifiche.";
+    }
+    return figures + closing;
 }

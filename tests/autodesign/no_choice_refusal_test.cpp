@@ -13,10 +13,10 @@ namespace {
 using namespace design_sweep;
 
 const char* const NoneServes = "Nessun'altra scelta della procedura guidata progetta questo edificio";
-// The changes that design the largest building, found within the designs
-// it may take: fewer floors (six at most) and, on the modular head end, one
-// channel.
-const char* const ModularRemedies = " Si possono servire al più 6 piani o ricevere un solo canale.";
+// The changes that design the largest building, each to one step of what
+// was typed: on the modular head end one floor or twelve channels fewer;
+// on the wideband one, six floors.
+const char* const ModularRemedies = " Si possono servire al più 11 piani o ricevere al più 37 canali.";
 const char* const WidebandRemedies = " Si può servire al più 6 piani.";
 
 // The modular head end's refusal on the largest building of the grid with
@@ -44,14 +44,15 @@ TEST(NoChoiceRemediesApply, LargestBuildingOnTerrestrialWidebandNamesTheModularH
     const TOutcome out = Design(c);
     ASSERT_FALSE(out.designed) << Name(c);
     const std::string& r = out.refusal;
-    // Its own figures first, then the nearest choice with its figures.
+    // Its own figures first, what it takes with its own choices, then the
+    // nearest choice with its figures and what that one takes.
     EXPECT_TRUE(r.starts_with("Nessun amplificatore a larga banda selezionabile. La rete richiede in testa "))
         << r;
     const size_t closing = r.find(NoneServes);
     ASSERT_NE(closing, std::string::npos) << r;
-    EXPECT_EQ(r.substr(closing), std::string(NoneServes) +
-                                     ". La più vicina è \"Modulare\", a cui mancano 0,9 dB. " +
-                                     ModularFigures + WidebandRemedies);
+    EXPECT_EQ(r.substr(closing), std::string(NoneServes) + "." + WidebandRemedies +
+                                     " La più vicina è \"Modulare\", a cui mancano 0,9 dB. " + ModularFigures +
+                                     " Con questa scelta si possono servire al più 11 piani o ricevere al più 37 canali.");
 }
 
 }  // namespace

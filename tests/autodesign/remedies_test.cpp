@@ -4,99 +4,42 @@
 // pages gets the building designed. Where none does, it names none.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "wizard_design_person.h"
+#include "refusal_advice.h"
 
 namespace {
 
 using namespace design_sweep;
 
-const char* const NoneServes = "Nessun'altra scelta della procedura guidata progetta questo edificio";
 const char* const HeadEndDistance = "\"Distanza centrale - testa scala (m.)\" al più ";
 
-// The cases the remedies of a refusal lead to: each change it names, typed
-// over the refused case. A remedy the pages cannot follow fails the test.
-std::vector<TSweepCase> Followed(const TSweepCase& refused, const std::string& refusal) {
-    const size_t closing = refusal.find(NoneServes);
-    if (closing == std::string::npos) {
-        ADD_FAILURE() << "no choice serves is not said: " << refusal;
-        return {};
-    }
-    std::string sentence;
-    for (const char* start : {" Si può ", " Si possono "})
-        if (const size_t at = refusal.find(start, closing); at != std::string::npos)
-            sentence = refusal.substr(at + std::string(start).size());
-    if (sentence.empty()) return {};
-    EXPECT_TRUE(sentence.ends_with(".")) << refusal;
-    sentence.pop_back();
-    // The remedies are joined by ", " and a last " o ".
-    std::vector<std::string> remedies;
-    for (size_t at = 0; at <= sentence.size();) {
-        size_t end = std::min(sentence.find(", ", at), sentence.find(" o ", at));
-        if (end == std::string::npos) end = sentence.size();
-        remedies.push_back(sentence.substr(at, end - at));
-        at = end + (end < sentence.size() && sentence[end] == ',' ? 2 : 3);
-    }
-    const std::regex upTo("(.*) al più ([0-9]+)( canali| piani)?");
-    std::vector<TSweepCase> followed;
-    for (const std::string& remedy : remedies) {
-        TSweepCase c = refused;
-        std::smatch m;
-        if (remedy == "ricevere un solo canale") {
-            c.channelsKept = 1;
-        } else if (remedy == "servire un solo piano") {
-            c.floors = 1;
-        } else if (std::regex_match(remedy, m, upTo)) {
-            const int n = std::stoi(m[2]);
-            const std::string what = m[1].str() + m[3].str();
-            if (what == "ricevere canali")
-                c.channelsKept = n;
-            else if (what == "servire piani")
-                c.floors = n;
-            else if (what == "avvicinare la centrale alla scala: \"Distanza centrale - testa scala (m.)\"")
-                c.headEndDistance = n;
-            else if (what ==
-                     "avvicinare la testa scala all'ultimo piano: \"Distanza testa scala - ultimo piano "
-                     "(m.)\"")
-                c.topFloorDistance = n;
-            else if (what == "avvicinare le antenne alla centrale: \"Distanza antenne - centrale (m.)\"")
-                c.antennaDistance = n;
-            else if (what == "avvicinare gli LNB alla centrale: \"Distanza LNB - centrale (m.)\"")
-                c.lnbDistance = n;
-            else
-                ADD_FAILURE() << "a remedy the pages do not offer: " << remedy;
-        } else {
-            ADD_FAILURE() << "a remedy the pages do not offer: " << remedy;
-            continue;
-        }
-        followed.push_back(c);
-    }
-    return followed;
+// Refused, naming no choice that designs it as typed; each change named,
+// followed, designs it and one step nearer does not; the head end's
+// distance is named where the case says it is what stops it.
+TAdvice EachRemedyTrue(const TSweepCase& c, bool distanceNamed) {
+    const TOutcome out = Design(c);
+    EXPECT_FALSE(out.designed) << Name(c);
+    if (out.designed) return {};
+    const TAdvice advice = ReadAdvice(c, out.refusal);
+    EXPECT_TRUE(advice.noneServes) << out.refusal;
+    EXPECT_EQ(Contains(out.refusal, HeadEndDistance), distanceNamed) << out.refusal;
+    EXPECT_FALSE(advice.own.empty() && advice.nearestOwn.empty()) << out.refusal;
+    CheckAdviceTrueToOneStep(c, out.refusal);
+    return advice;
 }
 
-// Refused, naming no choice; each change named, followed, designs it; the
-// head end's distance is named where the case says it is what stops it.
-void EachRemedyDesigns(const TSweepCase& c, bool distanceNamed) {
-    const TOutcome out = Design(c);
-    ASSERT_FALSE(out.designed) << Name(c);
-    const std::vector<TSweepCase> followed = Followed(c, out.refusal);
-    EXPECT_EQ(Contains(out.refusal, HeadEndDistance), distanceNamed) << out.refusal;
-    EXPECT_FALSE(followed.empty()) << out.refusal;
-    for (const TSweepCase& f : followed) {
-        const TOutcome after = Design(f);
-        EXPECT_TRUE(after.designed) << Name(c) << " refused (" << out.refusal << "), but " << Name(f)
-                                    << " is refused too: " << after.refusal;
-    }
+bool Names(const std::vector<TRemedyNamed>& remedies, const std::string& start) {
+    return std::any_of(remedies.begin(), remedies.end(), [&](const TRemedyNamed& r) { return r.text.starts_with(start); });
 }
 
 // One flat 1 km from the head end: neither fewer channels nor more
 // staircases design it; a shorter distance does.
 TEST(RemediesTriedAndTrue, OneFlatFarFromTheHeadEndNamesTheDistance) {
-    EachRemedyDesigns({Ter, false, 1, false, Default, 1, 1, 1, 1, Channels21To69, 1000}, true);
-    EachRemedyDesigns({Ter, false, 1, false, Default, 1, 1, 1, 1, Channel21, 1000}, true);
+    EachRemedyTrue({Ter, false, 1, false, Default, 1, 1, 1, 1, Channels21To69, 1000}, true);
+    EachRemedyTrue({Ter, false, 1, false, Default, 1, 1, 1, 1, Channel21, 1000}, true);
 }
 
 // Four staircases of twelve floors 150 m from the head end on four cables
@@ -107,21 +50,70 @@ TEST(RemediesTriedAndTrue, TallBuildingFarFromTheHeadEndNamesTheDistance) {
 #ifdef OV_SWEEP_SANITIZED
     GTEST_SKIP() << "the largest building's refusal takes minutes under the sanitizers";
 #endif
-    EachRemedyDesigns({TerSat, false, 4, false, AlongStaircase, 4, 12, 6, 3, Channels21To69, 150}, true);
+    EachRemedyTrue({TerSat, false, 4, false, AlongStaircase, 4, 12, 6, 3, Channels21To69, 150}, true);
 }
 
 // The antennas and the staircases both 1 km from the head end, one channel
-// on one floor: no single change designs it, and the refusal names none.
+// on one floor: no single change designs it, with these choices or any
+// other, and the refusal names none.
 TEST(RemediesTriedAndTrue, NoSingleChangeDesignsNamesNone) {
     TSweepCase c{Ter, false, 1, false, Default, 1, 1, 1, 1, Channel21, 1000};
     c.antennaDistance = 1000;
     const TOutcome out = Design(c);
     ASSERT_FALSE(out.designed) << Name(c);
-    EXPECT_TRUE(Contains(out.refusal, NoneServes)) << out.refusal;
-    EXPECT_TRUE(Followed(c, out.refusal).empty()) << out.refusal;
-    EXPECT_FALSE(Contains(out.refusal, " Si p")) << out.refusal;
-    EXPECT_TRUE(out.refusal.ends_with(" Non lo progettano nemmeno, da soli, distanze più corte."))
+    const TAdvice advice = ReadAdvice(c, out.refusal);
+    EXPECT_TRUE(advice.noneServes) << out.refusal;
+    EXPECT_TRUE(advice.own.empty()) << out.refusal;
+    EXPECT_FALSE(advice.nearestNamed) << out.refusal;
+    EXPECT_TRUE(out.refusal.ends_with(" Non lo progettano nemmeno, da soli, distanze più corte. Nessuna scelta lo "
+                                      "progetta con una sola di queste modifiche."))
         << out.refusal;
+}
+
+// The distance, the channels and the floors named as far as they go and no
+// farther: where 170 m designs a building, 200 m and 250 m name 170 m, not
+// the staircase itself; where one channel designs all of a tall building,
+// fewer channels are named; 38 channels name the 37 and the floors that do.
+TEST(RemediesSayHowFar, EachValueNamedDesignsOneStepNearerDoesNot) {
+    const TSweepCase lowFar{Ter, false, 1, false, Default, 2, 6, 4, 2, Channels21To69, 200, 25};
+    for (const int distance : {200, 250}) {
+        TSweepCase c = lowFar;
+        c.headEndDistance = distance;
+        const TAdvice a = EachRemedyTrue(c, true);
+        EXPECT_TRUE(Names(a.own, "avvicinare la centrale alla scala: \"Distanza centrale - testa scala (m.)\" al "
+                                 "più 170"))
+            << Name(c);
+        EXPECT_TRUE(Names(a.own, "ricevere ")) << Name(c);
+    }
+#ifdef OV_SWEEP_SANITIZED
+    GTEST_SKIP() << "the tall buildings' refusals take minutes under the sanitizers";
+#endif
+    for (const int distance : {100, 150}) {
+        const TAdvice a = EachRemedyTrue({Ter, false, 1, false, Default, 4, 12, 6, 3, Channels21To69, distance, 25}, true);
+        EXPECT_TRUE(Names(a.own, "ricevere ")) << distance;
+        EXPECT_FALSE(Names(a.own, "avvicinare la centrale alla scala: \"Distanza centrale - testa scala (m.)\" al "
+                                  "più 0"))
+            << distance;
+    }
+    const TAdvice a = EachRemedyTrue({Ter, false, 1, false, Default, 4, 12, 6, 3, Channels21To69, -1, 38}, false);
+    EXPECT_TRUE(Names(a.own, "ricevere al più 37 canali")) << "38 channels";
+}
+
+// Single cable on four tall staircases, 21-45, the head end 100 m from the
+// staircases: a choice named as the nearest designs the building with the
+// change named for it, and one step nearer it does not.
+TEST(NearestChoiceCanDesign, TheNearestChoiceDesignsWithItsChange) {
+#ifdef OV_SWEEP_SANITIZED
+    GTEST_SKIP() << "the largest building's refusal takes minutes under the sanitizers";
+#endif
+    for (const int distance : {100, 1000}) {
+        const TSweepCase c{TerSat, false, 1, false, Default, 4, 12, 6, 3, Channels21To69, distance, 25};
+        const TOutcome out = Design(c);
+        ASSERT_FALSE(out.designed) << Name(c);
+        const TAdvice a = ReadAdvice(c, out.refusal);
+        EXPECT_TRUE(a.nearestNamed) << out.refusal;
+        CheckAdviceTrueToOneStep(c, out.refusal);
+    }
 }
 
 }  // namespace
