@@ -39,7 +39,7 @@ bool GoesBefore(const TAntennaEntry& j, const TAntennaEntry& i) {
 bool TCreaAuto::CheckAntennaChannels() {
     for (auto& entry : Antennas) entry = TAntennaEntry{};
     AntennaCount = AntennaChannelCount = 0;
-    coverageModule_ = nullptr;
+    coverageModule_ = TCellRef();
     auto fail = [this](const AnsiString& message) {
         Report(message);
         return false;
@@ -159,7 +159,7 @@ void TCreaAuto::PrepareCoverage(TCella* module) {
     // Which input covers which antenna, read once through the module's own
     // rows (its gain at each band). A module with more inputs than rows in
     // its table (a damaged library entry) covers nothing.
-    coverageModule_ = module;
+    coverageModule_ = TCellRef(module);
     const int32_t rows = module->Attenuation->Rank() == 3 ? module->Attenuation->Size2() : 0;
     coverage_.assign(static_cast<size_t>(std::max(module->NumInputs, 0)), {});
     if (module->NumInputs > rows) return;
@@ -199,7 +199,7 @@ bool TCreaAuto::PermuteAntennas(TCella* module, std::span<int32_t> order, std::s
 
 bool TCreaAuto::TryAntennaOrder(TCella* module, std::span<const int32_t> order, std::span<int32_t> inputs) {
     if (!module || module->TypeCode != CodeTerrestre) return false;
-    if (module != coverageModule_) PrepareCoverage(module);
+    if (!coverageModule_.Is(module)) PrepareCoverage(module);
     const int32_t count = static_cast<int32_t>(coverage_.size());
     auto covers = [this, count](int32_t input, int32_t antenna) {
         return input >= 0 && input < count && antenna >= 0 && antenna < AntennaSlots &&

@@ -66,7 +66,11 @@ void TCreaAuto::Reset() {
     ResetStaircaseTables();
     for (auto& entry : Antennas) entry = TAntennaEntry{};
     AntennaCount = AntennaChannelCount = FirstUhfAntenna = 0;
-    coverageModule_ = nullptr;
+    coverageModule_ = TCellRef();
+    // The chosen components are made again between runs: nothing is kept
+    // of the last run's.
+    WidebandSupply = nullptr;
+    WidebandSupplyNeeded = 0;
     MixedAntenna = 0;
     RefusalGap.reset();
     // Segments are never left pointing at a grid that went.

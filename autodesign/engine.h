@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "cells/cell.h"
 #include "cells/library_cells.h"
 #include "core/levels.h"
 #include "document/design_settings.h"
@@ -303,6 +304,33 @@ public:
     //   RiserEntryColumn[s][1] rightwards, one per apartment line;
     // - no other cell is left linked to a cell outside the grid.
     bool AssembleStaircase(int32_t staircase);
+    // The joins of a staircase's assembly. An exit anchor of a floor block
+    // with its partner, taken before the blocks move: the blocks' moves and
+    // the runs drawn between the joins free the cells they cover, so both
+    // ends are kept as references and found again on the staircase's grid by
+    // their identity, never by an address a freed cell may have left.
+    struct TAnchorLink {
+        TCellRef Exit;
+        TCellRef Partner;
+        int32_t Floor;
+        int Kind;
+    };
+    // Both ends as they stand on the staircase's grid once moved.
+    struct TJoinEnds {
+        TCellRef Exit;
+        TCellRef Partner;
+        int Kind;
+        int32_t ExitOrientation, PartnerOrientation;
+    };
+    // The links of a floor whose exit anchor faces down (downward) or to a
+    // side, with both ends found on grid; a link whose end the grid does not
+    // hold is lost, counted as refused (an exit anchor only for downward).
+    static std::vector<TJoinEnds> JoinEnds(TGridData& grid, std::span<const TAnchorLink> links, int32_t floor,
+                                           bool downward);
+    // Links the exit anchor to its partner and draws the run between them
+    // with the cable given; when either no longer stands on its square (a
+    // run drawn since covered it), the join is lost and counted as displaced.
+    void JoinEnd(TGridData& grid, const TJoinEnds& ends, TCella* cable, int32_t bend);
     // Cells refused or displaced (other than anchors and cable pieces a run
     // covers) on every grid the engine owns since its last reset; a sound
     // design has none.
@@ -901,10 +929,12 @@ private:
     bool CheckSatelliteFigures();
     void FoldLineAmplifiers();
     bool ChooseLnbGroup();
-    // The coverage of each antenna by each input of the module being fitted.
+    // The coverage of each antenna by each input of the module being fitted,
+    // and that module (by its identity: a list made again may hold another
+    // cell at its address).
     void PrepareCoverage(TCella* module);
     std::vector<std::array<uint8_t, AntennaSlots>> coverage_;
-    TCella* coverageModule_ = nullptr;
+    TCellRef coverageModule_;
     // The outlet line of the three directions: one square (stepColumn,
     // stepRow) at a time, outlets turned to orientation.
     bool PlaceOutletLine(int32_t column, int32_t row, int32_t count, TGridData* grid, int role, bool dc,
@@ -918,12 +948,20 @@ private:
     bool StaircaseGateOpen(int32_t lines, int32_t inputs) const;
     // The steps of a floor block.
     void ForgetBlockLinks(TGridData* block);
+    // A link of an anchor drawn in the work grid, made once the floor's
+    // block stands in its own grid: the anchor, and the partner in the block
+    // of the engine's table that holds it (taken again from the table, as
+    // blocks are made and freed on the way).
     struct TPendingLink {
-        int32_t Column, Row;  // an anchor's square in the work grid
-        TCella* Partner;
+        TCellRef Anchor;  // on its square in the work grid
+        const std::unique_ptr<TGridData>* PartnerBlock;
+        TCellRef Partner;
     };
     std::vector<TPendingLink> pendingLinks_;
-    void LinkLater(int32_t column, int32_t row, TCella* partner);
+    void LinkLater(const TGridData& grid, int32_t column, int32_t row,
+                   const std::unique_ptr<TGridData>& partnerBlock, TCella* partner);
+    void LinkToFloorBelow(const TGridData& grid, int32_t column, int32_t row, int32_t staircase, int32_t floor,
+                          int kind, int32_t line);
     TCella* ApartmentEntry(int32_t staircase, int32_t floor, int32_t apartment, int kind, int32_t line);
     TCella* FloorBelowEntry(int32_t staircase, int32_t floor, int kind, int32_t line);
     bool IsTopFloor(int32_t staircase, int32_t floor) const;
@@ -937,26 +975,7 @@ private:
                             int32_t L, int32_t apartments);
     bool PlaceFloorSwitches(TGridData* grid, int32_t column, int32_t row, int32_t staircase, int32_t floor,
                             int32_t L, bool endsHere, int32_t apartments);
-    // The steps of a staircase's assembly: an exit anchor of a floor block
-    // with its partner, read before the blocks move, and both ends as they
-    // stand once moved.
-    struct TAnchorLink {
-        TCella* Exit;
-        TCella* Partner;
-        int32_t Floor;
-        int Kind;
-    };
-    struct TJoinEnds {
-        TCella* Exit;
-        TCella* Partner;
-        int Kind;
-        int32_t ExitColumn, ExitRow, ExitOrientation;
-        int32_t PartnerColumn, PartnerRow, PartnerOrientation;
-    };
     void MoveBlockInto(TGridData* block, TGridData* target, int32_t column, int32_t row, bool mirrored);
-    static std::vector<TJoinEnds> JoinEnds(TGridData& grid, std::span<const TAnchorLink> links, int32_t floor,
-                                           bool downward);
-    void JoinEnd(TGridData& grid, const TJoinEnds& ends, TCella* cable, int32_t bend);
     // The bend column, between first and last (the floor's bend columns, from
     // the riser out), of a run from an exit anchor to its partner where the
     // run crosses other runs only straight across: preferred first, then the

@@ -102,8 +102,16 @@ void TCreaAuto::ResetStaircaseTables() {
 
 // ---------------------------------------------------------------- links
 
-void TCreaAuto::LinkLater(int32_t column, int32_t row, TCella* partner) {
-    if (partner) pendingLinks_.push_back({column, row, partner});
+void TCreaAuto::LinkLater(const TGridData& grid, int32_t column, int32_t row,
+                          const std::unique_ptr<TGridData>& partnerBlock, TCella* partner) {
+    if (partner) pendingLinks_.push_back({TCellRef(grid.CellAt(column, row)), &partnerBlock, TCellRef(partner)});
+}
+
+void TCreaAuto::LinkToFloorBelow(const TGridData& grid, int32_t column, int32_t row, int32_t staircase,
+                                 int32_t floor, int kind, int32_t line) {
+    if (floor < 1) return;
+    LinkLater(grid, column, row, FloorGrid[staircase][floor - 1][kind],
+              FloorBelowEntry(staircase, floor, kind, line));
 }
 
 TCella* TCreaAuto::ApartmentEntry(int32_t staircase, int32_t floor, int32_t apartment, int kind,
@@ -210,10 +218,17 @@ bool TCreaAuto::PlaceFloors(int32_t staircase, int32_t floor, int kind) {
     block = std::make_unique<TGridData>(nullptr, width + shift, used.Bottom - used.Top + 1, GridWork);
     TGridData::MoveBlock(work, used, block.get(), shift, 0, false);
     RiserColumn[staircase][floor][kind] = FloorRiserStart + shift - used.Left;
+    // The anchors moved with the drawing; the partners' blocks are taken
+    // again from the tables. A link whose anchor or partner is gone is lost,
+    // and counted so.
     for (const TPendingLink& link : pendingLinks_) {
-        auto* anchor =
-            dynamic_cast<TAncora*>(block->CellAt(link.Column - used.Left + shift, link.Row - used.Top));
-        if (anchor) anchor->LinkAnchor(link.Partner);
+        auto* anchor = dynamic_cast<TAncora*>(block->CellAt(link.Anchor.Moved(shift - used.Left, -used.Top)));
+        const TGridData* partnerBlock = link.PartnerBlock->get();
+        TCella* partner = partnerBlock ? partnerBlock->CellAt(link.Partner) : nullptr;
+        if (anchor && partner)
+            anchor->LinkAnchor(partner);
+        else
+            ++block->RefusedInsertions;
     }
     pendingLinks_.clear();
 
@@ -273,7 +288,7 @@ bool TCreaAuto::PlaceFloorTapChain(TGridData* grid, int kind, int32_t column, in
         SetCableTemplateEx(riser, FloorSpacing(staircase), colour);
         PlaceCableSegmentV(column, y);
         PlaceNew(grid, std::make_unique<TAncoraO>(nullptr, FacingDown, 0, column, y + 1));
-        LinkLater(column, y + 1, FloorBelowEntry(staircase, floor, kind, 0));
+        LinkToFloorBelow(*grid, column, y + 1, staircase, floor, kind, 0);
         return true;
     }
 
@@ -309,7 +324,7 @@ bool TCreaAuto::PlaceFloorTapChain(TGridData* grid, int kind, int32_t column, in
         SetCableTemplateEx(riser, FloorSpacing(staircase), colour);
         PlaceCableSegmentV(column, y);
         PlaceNew(grid, std::make_unique<TAncoraO>(nullptr, FacingDown, 0, column, y + 1));
-        LinkLater(column, y + 1, FloorBelowEntry(staircase, floor, kind, 0));
+        LinkToFloorBelow(*grid, column, y + 1, staircase, floor, kind, 0);
         ChainEnd[staircase][floor][kind] = 2;
     } else if (closed) {
         ChainEnd[staircase][floor][kind] = 0;
@@ -336,7 +351,7 @@ void TCreaAuto::FeedApartment(TGridData* grid, int32_t column, int32_t row, bool
         return;
     }
     PlaceNew(grid, std::make_unique<TAncoraO>(nullptr, orientation, 0, column, row));
-    LinkLater(column, row, entry);
+    LinkLater(*grid, column, row, ApartmentBlock[staircase][floor][apartment], entry);
 }
 
 // ---------------------------------------------------------------- the multi-line chain
@@ -411,7 +426,7 @@ bool TCreaAuto::PlaceFloorLineTaps(TGridData* grid, int32_t column, int32_t y, i
             PlaceTermination(grid, x, cursor, FacingDown);
         } else {
             PlaceNew(grid, std::make_unique<TAncoraO>(nullptr, FacingDown, 0, x, cursor));
-            LinkLater(x, cursor, FloorBelowEntry(staircase, floor, 1, b));
+            LinkToFloorBelow(*grid, x, cursor, staircase, floor, 1, b);
         }
     }
     // The outputs cross the other lines to the sides of the bundle.
@@ -447,7 +462,7 @@ bool TCreaAuto::PlaceFloorSwitches(TGridData* grid, int32_t column, int32_t row,
             SetLineTemplate(b, FloorSpacing(staircase));
             PlaceCableSegmentV(column + b, y);
             PlaceNew(grid, std::make_unique<TAncoraO>(nullptr, FacingDown, 0, column + b, y + 1));
-            LinkLater(column + b, y + 1, FloorBelowEntry(staircase, floor, 1, b));
+            LinkToFloorBelow(*grid, column + b, y + 1, staircase, floor, 1, b);
         }
         ChainLength[staircase][floor][1] = 0;
         ChainEnd[staircase][floor][1] = endsHere ? 1 : 2;
@@ -559,7 +574,7 @@ bool TCreaAuto::PlaceFloorSwitches(TGridData* grid, int32_t column, int32_t row,
             SetLineTemplate(b, FloorSpacing(staircase));
             PlaceCableSegmentV(column + b, y);
             PlaceNew(grid, std::make_unique<TAncoraO>(nullptr, FacingDown, 0, column + b, y + 1));
-            LinkLater(column + b, y + 1, FloorBelowEntry(staircase, floor, 1, b));
+            LinkToFloorBelow(*grid, column + b, y + 1, staircase, floor, 1, b);
         } else if (!closed) {
             PlaceTermination(grid, column + b, y, FacingDown);
         }

@@ -167,38 +167,39 @@ void TCreaAuto::MoveBlockInto(TGridData* block, TGridData* target, int32_t colum
 
 std::vector<TCreaAuto::TJoinEnds> TCreaAuto::JoinEnds(TGridData& grid, std::span<const TAnchorLink> links,
                                                       int32_t floor, bool downward) {
-    // Only cells standing on the grid are read: a cell refused on the way
-    // is gone, and its link with it.
-    const std::unordered_set<TCella*> live = CellsOn(grid, grid.GetFullArea());
+    // Only cells standing on the grid are read, found by their identity: a
+    // cell refused or covered on the way is gone, and its link with it.
+    const TCellIndex live(grid);
     std::vector<TJoinEnds> ends;
     for (const TAnchorLink& link : links) {
         if (link.Floor != floor) continue;
-        if (!live.count(link.Exit)) {
+        const TCella* exit = live.Find(link.Exit);
+        if (!exit) {
             if (downward) ++grid.RefusedInsertions;
             continue;
         }
-        if ((link.Exit->Orientation == 0) != downward) continue;
-        if (!live.count(link.Partner)) {
+        if ((exit->Orientation == 0) != downward) continue;
+        const TCella* partner = live.Find(link.Partner);
+        if (!partner) {
             ++grid.RefusedInsertions;
             continue;
         }
-        ends.push_back({link.Exit, link.Partner, link.Kind, link.Exit->Column, link.Exit->Row,
-                        link.Exit->Orientation, link.Partner->Column, link.Partner->Row,
-                        link.Partner->Orientation});
+        ends.push_back({TCellRef(exit), TCellRef(partner), link.Kind, exit->Orientation, partner->Orientation});
     }
     return ends;
 }
 
 void TCreaAuto::JoinEnd(TGridData& grid, const TJoinEnds& ends, TCella* cable, int32_t bend) {
-    // A run drawn since may have covered one of the two anchors: that join
-    // is lost, and counted so.
-    if (grid.CellAt(ends.ExitColumn, ends.ExitRow) != ends.Exit ||
-        grid.CellAt(ends.PartnerColumn, ends.PartnerRow) != ends.Partner) {
+    // A run drawn since may have covered one of the two anchors, and a cell
+    // drawn since may stand on its square: that join is lost, and counted so.
+    auto* exit = dynamic_cast<TAncora*>(grid.CellAt(ends.Exit));
+    TCella* partner = grid.CellAt(ends.Partner);
+    if (!exit || !partner) {
         ++grid.DisplacedCells;
         return;
     }
-    static_cast<TAncora*>(ends.Exit)->LinkAnchor(ends.Partner);
-    ConnectAnchorToPartner(ends.Exit, cable, bend);
+    exit->LinkAnchor(partner);
+    ConnectAnchorToPartner(exit, cable, bend);
 }
 
 namespace {
@@ -219,17 +220,17 @@ int32_t TCreaAuto::FreeBendColumn(const TGridData& grid, const TJoinEnds& e, int
                                   int32_t last) {
     // The run leaves the anchor along its row, turns at the bend column and
     // reaches the partner along the partner's row.
-    const int32_t step = e.PartnerColumn > e.ExitColumn ? 1 : -1;
+    const int32_t step = e.Partner.Column > e.Exit.Column ? 1 : -1;
     auto fits = [&](int32_t b) {
-        if ((b - e.ExitColumn) * step <= 0 || (e.PartnerColumn - b) * step <= 0) return false;
-        for (int32_t x = e.ExitColumn + step; x != b; x += step)
-            if (!SquareFree(grid, x, e.ExitRow, false, true)) return false;
-        if (!SquareFree(grid, b, e.ExitRow, true, false) || !SquareFree(grid, b, e.PartnerRow, true, false))
+        if ((b - e.Exit.Column) * step <= 0 || (e.Partner.Column - b) * step <= 0) return false;
+        for (int32_t x = e.Exit.Column + step; x != b; x += step)
+            if (!SquareFree(grid, x, e.Exit.Row, false, true)) return false;
+        if (!SquareFree(grid, b, e.Exit.Row, true, false) || !SquareFree(grid, b, e.Partner.Row, true, false))
             return false;
-        for (int32_t y = std::min(e.ExitRow, e.PartnerRow) + 1; y < std::max(e.ExitRow, e.PartnerRow); ++y)
+        for (int32_t y = std::min(e.Exit.Row, e.Partner.Row) + 1; y < std::max(e.Exit.Row, e.Partner.Row); ++y)
             if (!SquareFree(grid, b, y, false, false)) return false;
-        for (int32_t x = b + step; x != e.PartnerColumn; x += step)
-            if (!SquareFree(grid, x, e.PartnerRow, false, true)) return false;
+        for (int32_t x = b + step; x != e.Partner.Column; x += step)
+            if (!SquareFree(grid, x, e.Partner.Row, false, true)) return false;
         return true;
     };
     // The pointer's next column, else the next free one beyond it, else one
@@ -281,7 +282,7 @@ std::vector<TCreaAuto::TAnchorLink> TCreaAuto::ReadExitLinks(int32_t s, int32_t 
                         TCella* cell = block->CellAt(c, r);
                         if (IsExitAnchor(cell) && cell->Column == c && cell->Row == r &&
                             !cell->OutputCell.empty() && cell->OutputCell[0])
-                            links.push_back({cell, cell->OutputCell[0], f, k});
+                            links.push_back({TCellRef(cell), TCellRef(cell->OutputCell[0]), f, k});
                     }
     return links;
 }
@@ -360,8 +361,9 @@ int32_t TCreaAuto::RightCableColumns(int32_t s, int32_t f) const {
 
 bool TCreaAuto::AssembleStaircase(int32_t s) {
     // The links of the floor blocks' exit anchors, read before any block
-    // moves: a move takes the cells out of their links. The cells themselves
-    // move whole, so the pointers stay good.
+    // moves: a move takes the cells out of their links. The cells move
+    // whole, but a move or a run may cover and free one: the links keep
+    // references, which find the cells again by their identity.
     const TStaircasePlan plan = PlanStaircase(s);
     const std::vector<TAnchorLink> links = ReadExitLinks(s, plan.Floors);
     StaircaseGrid[s] = std::make_unique<TGridData>(nullptr, plan.Columns, plan.Rows, GridWork);
@@ -394,7 +396,7 @@ void TCreaAuto::AssembleFloor(int32_t s, int32_t f, const TStaircasePlan& plan,
     }
     // The riser goes on from the floor above to this one.
     for (const TJoinEnds& ends : JoinEnds(grid, links, f, true)) {
-        TCella* above = grid.CellAt(ends.ExitColumn, ends.ExitRow - 1);
+        TCella* above = grid.CellAt(ends.Exit.Column, ends.Exit.Row - 1);
         TCella* cable = above && above->TypeCode == CodeCable ? above : RiserCable(ends.Kind, 0);
         JoinEnd(grid, ends, cable, 0);
     }
@@ -435,7 +437,7 @@ void TCreaAuto::JoinApartmentRuns(TGridData& grid, std::span<const TJoinEnds> en
     for (const TJoinEnds& e : ends)
         if (e.ExitOrientation == (left ? FacingLeft : FacingRight)) column.push_back(&e);
     std::sort(column.begin(), column.end(), [](const TJoinEnds* a, const TJoinEnds* b) {
-        return std::pair(a->ExitRow, a->ExitColumn) < std::pair(b->ExitRow, b->ExitColumn);
+        return std::pair(a->Exit.Row, a->Exit.Column) < std::pair(b->Exit.Row, b->Exit.Column);
     });
     const int32_t step = left ? -1 : 1;
     const int32_t start = left ? c - 1 : c + (MultiswitchRadial ? plan.RightBends : plan.Span);
@@ -443,18 +445,18 @@ void TCreaAuto::JoinApartmentRuns(TGridData& grid, std::span<const TJoinEnds> en
     // runs come later: no bend goes there.
     std::vector<int32_t> lastBends;
     for (const TJoinEnds* e : column)
-        lastBends.push_back(left                ? e->PartnerColumn + 1
+        lastBends.push_back(left                ? e->Partner.Column + 1
                             : MultiswitchRadial ? start + plan.LargestCableColumns - 1
-                                                : e->PartnerColumn - 1);
+                                                : e->Partner.Column - 1);
     const std::vector<int32_t> bends = RunBendColumns(column, start, step, lastBends);
     auto join = [&](size_t i) {
         const TJoinEnds& e = *column[i];
         const int32_t next = e.PartnerOrientation == FacingLeft ? -1 : 1;
-        TCella* beside = grid.CellAt(e.PartnerColumn + next, e.PartnerRow);
+        TCella* beside = grid.CellAt(e.Partner.Column + next, e.Partner.Row);
         TCella* cable = beside && beside->TypeCode == CodeCable
                             ? beside
                             : Cables[e.Kind == 0 ? CableStaircaseTer : CableStaircaseSat].get();
-        const bool straight = e.PartnerRow == e.ExitRow;
+        const bool straight = e.Partner.Row == e.Exit.Row;
         JoinEnd(grid, e, cable, straight ? bends[i] : FreeBendColumn(grid, e, bends[i], start, lastBends[i]));
     };
     // Two pointers: the top one takes runs going up, the bottom one
@@ -464,7 +466,7 @@ void TCreaAuto::JoinApartmentRuns(TGridData& grid, std::span<const TJoinEnds> en
     while (top <= bottom) {
         const TJoinEnds& t = *column[static_cast<size_t>(top)];
         const TJoinEnds& b = *column[static_cast<size_t>(bottom)];
-        if (t.PartnerRow <= t.ExitRow || b.PartnerRow < b.ExitRow) {
+        if (t.Partner.Row <= t.Exit.Row || b.Partner.Row < b.Exit.Row) {
             join(static_cast<size_t>(top++));
         } else {
             join(static_cast<size_t>(bottom--));
@@ -482,8 +484,8 @@ std::vector<int32_t> TCreaAuto::RunBendColumns(std::span<const TJoinEnds* const>
     std::vector<int32_t> bends(column.size(), start);
     std::vector<size_t> order(column.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    auto top = [&](size_t i) { return std::min(column[i]->ExitRow, column[i]->PartnerRow); };
-    auto bottom = [&](size_t i) { return std::max(column[i]->ExitRow, column[i]->PartnerRow); };
+    auto top = [&](size_t i) { return std::min(column[i]->Exit.Row, column[i]->Partner.Row); };
+    auto bottom = [&](size_t i) { return std::max(column[i]->Exit.Row, column[i]->Partner.Row); };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return top(a) < top(b); });
     // How far out from the riser a column lies.
     auto depth = [&](int32_t b) { return (b - start) * step; };
@@ -496,18 +498,18 @@ std::vector<int32_t> TCreaAuto::RunBendColumns(std::span<const TJoinEnds* const>
         state[i] = 1;
         const TJoinEnds& y = *column[i];
         for (size_t j = 0; j < column.size(); ++j)
-            if (j != i && column[j]->ExitRow == y.PartnerRow) place(j);
+            if (j != i && column[j]->Exit.Row == y.Partner.Row) place(j);
         auto fits = [&](int32_t b) {
             for (size_t j : done) {
                 const TJoinEnds& x = *column[j];
                 const bool meet = top(i) <= bottom(j) && top(j) <= bottom(i);
                 if (meet && b == bends[j]) return false;
-                if (y.ExitRow == x.PartnerRow && depth(b) >= depth(bends[j])) return false;
-                if (y.PartnerRow == x.ExitRow && depth(b) <= depth(bends[j])) return false;
+                if (y.Exit.Row == x.Partner.Row && depth(b) >= depth(bends[j])) return false;
+                if (y.Partner.Row == x.Exit.Row && depth(b) <= depth(bends[j])) return false;
             }
             return true;
         };
-        if (y.ExitRow != y.PartnerRow) {
+        if (y.Exit.Row != y.Partner.Row) {
             int32_t b = start;
             while (!fits(b) && depth(b) < depth(lastBends[i])) b += step;
             bends[i] = b;

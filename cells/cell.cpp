@@ -1,6 +1,7 @@
 #include "cells/cell.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "cells/factory.h"
@@ -24,6 +25,16 @@ void TTabellaFinestre::Free() {
 
 // ---- Construction ----
 
+namespace {
+
+// Cells are numbered from 1 as they are made; a 64-bit count never wraps.
+uint64_t NextCellSerial() {
+    static std::atomic<uint64_t> made{0};
+    return made.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
 TCella::TCella(TCellGrid* owner, int32_t orientation, int32_t mirrored, int32_t column, int32_t row)
     : TCella(owner, orientation, mirrored, column, row, 1, 1, 0) {}
 
@@ -44,7 +55,8 @@ TCella::TCella(TCellGrid* owner, int32_t orientation, int32_t mirrored, int32_t 
       LevelTableB(std::make_unique<TInfo>(3)),
       LevelTableC(std::make_unique<TInfo>(3)),
       MatrixTableA(std::make_unique<TInfo>(4)),
-      MatrixTableB(std::make_unique<TInfo>(4)) {
+      MatrixTableB(std::make_unique<TInfo>(4)),
+      serial_(NextCellSerial()) {
     std::fill(std::begin(SeparationBest), std::end(SeparationBest), LevelNone);
     std::fill(std::begin(SeparationAux), std::end(SeparationAux), LevelNone);
     std::fill(std::begin(SeparationOutlet), std::end(SeparationOutlet), LevelNone);

@@ -574,6 +574,12 @@ public:
     int32_t WalkMark = 0;   // cable-run walks
     uint32_t BandMask = 0;  // bit b set when band slot b is handled
 
+    // The cell's identity: a number the cell takes when it is made and that
+    // no other cell takes while the program runs, not even one made where a
+    // freed cell stood; never saved. A reference kept to a cell (TCellRef)
+    // knows it by this, never by its address.
+    uint64_t Serial() const { return serial_; }
+
 protected:
     // Runs the channel pass up the line that reaches input and gives the
     // channel list that arrives on it; none when the input is not linked or
@@ -604,6 +610,41 @@ protected:
     void SetPowerGroup(int group, uint32_t ports);
     // The three power groups of a class at once.
     void SetPowerGroups(const TPowerGroups& groups);
+
+private:
+    const uint64_t serial_;
+};
+
+// A reference kept to a cell across steps that may free cells (a cell a
+// drawing covers is freed, and a cell made afterwards may take its address):
+// the cell's identity and kind, and the square it stood on when the
+// reference was taken. It is never followed as a pointer: the grid answers
+// the cell standing on that square if it is this one (TCellGrid::CellAt),
+// and a grid the cell was moved to finds it by its identity (TCellIndex).
+struct TCellRef {
+    uint64_t Serial = 0;  // 0: no cell
+    int32_t TypeCode = CodeNone;
+    int32_t Column = 0, Row = 0;
+
+    TCellRef() = default;
+    // A reference to a cell as it stands now; none for none.
+    TCellRef(const TCella* cell)
+        : Serial(cell ? cell->Serial() : 0),
+          TypeCode(cell ? cell->TypeCode : CodeNone),
+          Column(cell ? cell->Column : 0),
+          Row(cell ? cell->Row : 0) {}
+    explicit operator bool() const { return Serial != 0; }
+    // Whether cell is the cell referred to: its identity and its kind.
+    bool Is(const TCella* cell) const {
+        return cell && Serial != 0 && cell->Serial() == Serial && cell->TypeCode == TypeCode;
+    }
+    // The same cell expected columns and rows further on (a block moved).
+    TCellRef Moved(int32_t columns, int32_t rows) const {
+        TCellRef moved = *this;
+        moved.Column += columns;
+        moved.Row += rows;
+        return moved;
+    }
 };
 
 #include "cells/window_arithmetic.h"  // IWYU pragma: export

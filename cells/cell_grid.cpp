@@ -28,6 +28,27 @@ bool TCellGrid::InsideUsableArea(const TCellRect& r) const {
            r.Bottom <= lastRow && r.Top <= r.Bottom;
 }
 
+TCella* TCellGrid::CellAt(const TCellRef& ref) const {
+    if (!ref) return nullptr;
+    TCella* there = CellAt(ref.Column, ref.Row);
+    if (ref.Is(there)) return there;
+    return there && ref.Is(there->Overlay) ? there->Overlay : nullptr;
+}
+
+TCellIndex::TCellIndex(const TCellGrid& grid) {
+    for (int32_t c = 0; c < grid.Columns; ++c)
+        for (int32_t r = 0; r < grid.Rows; ++r)
+            if (TCella* cell = grid.CellAt(c, r)) {
+                cells_.emplace(cell->Serial(), cell);
+                if (cell->Overlay) cells_.emplace(cell->Overlay->Serial(), cell->Overlay);
+            }
+}
+
+TCella* TCellIndex::Find(const TCellRef& ref) const {
+    const auto there = cells_.find(ref.Serial);
+    return there != cells_.end() && ref.Is(there->second) ? there->second : nullptr;
+}
+
 bool TCellGrid::AreaFreeFor(const TCellRect& r, const TCella* standing) const {
     if (!InsideUsableArea(r)) return false;
     for (int32_t c = r.Left; c <= r.Right; ++c)

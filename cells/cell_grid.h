@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "cells/cell.h"
@@ -102,6 +103,10 @@ public:
     bool Inside(int32_t column, int32_t row) const {
         return column >= 0 && column < Columns && row >= 0 && row < Rows;
     }
+    // The cell a reference names, standing on the square the reference
+    // holds (as the square's cell or the cable crossing it); none when that
+    // square holds no cell or another one, even one made where it stood.
+    TCella* CellAt(const TCellRef& ref) const;
     // True when the rectangle lies where cells may stand (the head-end
     // terminal alone may use the rows kept for it).
     bool InsideUsableArea(const TCellRect& rect) const;
@@ -173,6 +178,19 @@ protected:
 
     std::vector<TCella*> cells_;               // [column][row], column-major; they only point
     std::vector<TSquareAnalysis> analysis_;    // while an analysis runs
+};
+
+// The cells standing on a grid by their identity, taken in one walk over its
+// squares: how references taken before a block move find their cells on the
+// grid the block went to. It answers for the grid as it stood when made.
+class TCellIndex {
+public:
+    explicit TCellIndex(const TCellGrid& grid);
+    // The cell named, if it stood on the grid; none otherwise.
+    TCella* Find(const TCellRef& ref) const;
+
+private:
+    std::unordered_map<uint64_t, TCella*> cells_;
 };
 
 // Makes the grids a custom component holds its structure and symbol in: an
