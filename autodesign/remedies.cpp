@@ -6,12 +6,13 @@
 // The changes are the page's own fields, each taken towards the value that
 // asks least of the installation: the channels received (kept from the first
 // of the list), the floors of the staircases and the building page's
-// distances. A change is tried first at its far end (one channel, one floor,
-// no metres): where that does not design the building, it is left out. The
-// changes that design there are then brought back towards what the person
-// typed by halving the way until one step separates the value that designs
-// from the one that does not: the value named designs the building, one step
-// nearer to what was typed does not.
+// distances. A change that does not design the building at its far end (one
+// channel, one floor, no metres) is left out. The others are brought back
+// towards what the person typed until one step separates the value that
+// designs from the one that does not: the value named designs the building,
+// one step nearer to what was typed does not. The search runs until it
+// knows; where the refusal measures its gap in dB, it starts where the gap
+// says the change closes it, which on a large building saves most designs.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -188,7 +189,9 @@ std::vector<TChange> OfferedChanges(const TOpzProgetto& o) {
 // Where a refused building's gap (dB) says a change closes it, in the
 // change's steps: the channels by the derating of the actives for the
 // channels they carry, the distances by what a riser cable loses over them
-// (a tenth of a dB a metre in the terrestrial bands). None for the floors.
+// (a tenth of a dB a metre in the terrestrial bands), the floors by what a
+// floor's taps and riser piece take (about two dB). Only a first guess: the
+// designs tried after it tell.
 std::optional<int32_t> GuessedSteps(const TChange& c, double gap, int32_t typed) {
     if (!(gap > 0.0)) return std::nullopt;
     switch (c.Kind) {
@@ -198,7 +201,10 @@ std::optional<int32_t> GuessedSteps(const TChange& c, double gap, int32_t typed)
         const double kept = 1.0 + double(typed - 1) * std::pow(10.0, -gap / 7.5);
         return int32_t(std::floor(kept + 1e-9));
     }
-    case ChangeFloors: return std::nullopt;
+    case ChangeFloors: {
+        constexpr double LossPerFloor = 2.0;
+        return std::max(1, typed - int32_t(std::ceil(gap / LossPerFloor)));
+    }
     default: {
         constexpr double LossPerMetre = 0.1;
         const double metres = double(typed) - gap / LossPerMetre;
@@ -237,31 +243,42 @@ std::vector<TCreaAuto::TRemedy> TCreaAuto::Remedies(const TComponentRecords& cho
         trials.emplace(key, designed);
         return designed;
     };
-    // Each change at its far end: one that does not design the building
-    // there is left out.
+    // Each change first where the refusal's gap says it closes it, when it
+    // says; then, where that does not design the building, at its far end:
+    // one that does not design it there is left out. The changes that design
+    // it are brought back towards what was typed until one step is left
+    // between the value that designs and the one that does not: the step
+    // beside a guess that held, then halfway each time. A guess that is
+    // right takes two designs where halving takes six or seven; one that is
+    // wrong still narrows the way.
     std::vector<TChange> found;
-    for (const TChange& c : changes) {
-        if (!designs(c, c.Good)) continue;
-        found.push_back(c);
-        if (anyOnly) break;
-    }
-    // Then back towards what was typed until one step is left between the
-    // value that designs and the one that does not: first where the gap
-    // says the change closes it, and the step beside it, then halfway each
-    // time. A guess that is right takes two designs where halving takes
-    // six or seven; one that is wrong still narrows the way.
-    if (!anyOnly)
-        for (TChange& c : found) {
-            // The value to try next; none (below the far end) halves the way.
-            int32_t next = gap ? GuessedSteps(c, *gap, Typed(o, c.Kind)).value_or(-1) : -1;
-            for (int guesses = 0; c.Bad - c.Good > 1; ++guesses) {
-                const bool guessed = next > c.Good && next < c.Bad;
-                const int32_t probe = guessed ? next : c.Good + (c.Bad - c.Good) / 2;
-                const bool designed = designs(c, probe);
-                (designed ? c.Good : c.Bad) = probe;
-                next = guessed && guesses == 0 ? (designed ? probe + 1 : probe - 1) : -1;
+    for (TChange c : changes) {
+        const int32_t guess = !anyOnly && gap ? GuessedSteps(c, *gap, Typed(o, c.Kind)).value_or(-1) : -1;
+        // The value to try next; one outside the way left halves it.
+        int32_t next = -1;
+        bool designsSome = false;
+        if (guess > c.Good && guess < c.Bad) {
+            if (designs(c, guess)) {
+                c.Good = guess, next = guess + 1, designsSome = true;
+            } else {
+                c.Bad = guess, next = guess - 1;
+                designsSome = designs(c, c.Good);
             }
+        } else {
+            designsSome = designs(c, c.Good);
         }
+        if (!designsSome) continue;
+        if (anyOnly) {
+            found.push_back(c);
+            break;
+        }
+        while (c.Bad - c.Good > 1) {
+            const int32_t probe = next > c.Good && next < c.Bad ? next : c.Good + (c.Bad - c.Good) / 2;
+            (designs(c, probe) ? c.Good : c.Bad) = probe;
+            next = -1;
+        }
+        found.push_back(c);
+    }
     typed.Restore();
     RestoreComponents(chosen);
     std::vector<TRemedy> remedies;
