@@ -135,8 +135,6 @@ TCellDescription TNCavo::Describe() const {
 }
 
 void MakeJumper(TCella& segment, bool jumper) {
-    static constexpr const char* CablesCategory = "Cavi";
-    static constexpr const char* JumpersCategory = "Ponti";
     if (jumper) {
         if (segment.TypeCode == CodeCable && segment.Category == CablesCategory)
             segment.Category = JumpersCategory;

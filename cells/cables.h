@@ -210,6 +210,10 @@ private:
 // The Windows colour value of an old cable's colour index.
 int32_t OldCableColour(int32_t index);
 
+// Where cables and jumpers are filed; their class names no category.
+constexpr const char* CablesCategory = "Cavi";
+constexpr const char* JumpersCategory = "Ponti";
+
 // The grid analysis makes the head of a run of cable pieces a jumper (between
 // two cells that join by jumpers) or a cable: its type code follows, and a
 // category that names the one becomes the other's.

@@ -102,6 +102,10 @@ AnsiString ConversionRefusal(const AnsiString& place, double price, int from, do
 // The same for a price whose place takes what `rule` allows.
 AnsiString ConversionRefusal(const AnsiString& place, double price, int from, double converted, int to,
                              const TNumberRule& rule);
+// The refusal's first sentence alone (the price, what it would be and what
+// is allowed), for a caller that says itself which currency is kept.
+AnsiString PriceBeyondText(const AnsiString& place, double price, int from, double converted, int to,
+                           const TNumberRule& rule);
 
 // The editor of a custom component's circuit and symbol lives above the
 // cells, with the main window's palettes; the program's start names it here.
@@ -268,6 +272,10 @@ public:
 
     // ---- State ----
     TCella* EditedCell = nullptr;         // the clone being edited; owned by the edit
+    // The category the form was last filled with: "Categoria" showing
+    // another one is the person's choice, which "Aggiorna" files the
+    // article under; otherwise the article keeps its category on file.
+    AnsiString FilledCategory;
     TSistemaBande* BandSystem = nullptr;  // the bands the header and the value rows show
     int CurrencyIndex = 1;                // currency of the price edit
     int CurrentModule = 0;

@@ -266,7 +266,26 @@ bool TDatiComponenti::WriteEntry(bool adding) {
     // The clone takes what the form shows, and goes on file under its code.
     ReadFormInto(*EditedCell);
     EditedCell->Code = code;
-    if (!WriteLibraryCell(*library, *EditedCell)) return false;
+    // An article rewritten stays filed as it is: what its place made of the
+    // component is no change of the article. A run of cable laid between
+    // two modules is a jumper, filed under "Ponti", anywhere else a cable
+    // under "Cavi"; the article keeps its kind and, unless the person
+    // changed "Categoria", its category.
+    const AnsiString shownCategory = EditedCell->Category;
+    const int32_t shownType = EditedCell->TypeCode;
+    if (!adding) {
+        const bool categoryKept = EditCategoria->Text.Get() == FilledCategory;
+        auto isSegment = [](int32_t type) { return type == CodeCable || type == CodeBridge; };
+        library->VisitEntriesWithCode(code, [&](const TLibEntryHead& head, int32_t) {
+            if (categoryKept) EditedCell->Category = head.category;
+            if (isSegment(head.typeCode) && isSegment(shownType)) EditedCell->TypeCode = head.typeCode;
+            return true;
+        });
+    }
+    const bool written = WriteLibraryCell(*library, *EditedCell);
+    EditedCell->Category = shownCategory;
+    EditedCell->TypeCode = shownType;
+    if (!written) return false;
     ShownArticle = TLibraryArticle{library, code};
     WrittenArticles.push_back(*ShownArticle);
     const bool updating = Updating;

@@ -68,14 +68,18 @@ AnsiString ConversionRefusal(const AnsiString& place, double price, int from, do
 
 AnsiString ConversionRefusal(const AnsiString& place, double price, int from, double converted, int to,
                              const TNumberRule& rule) {
+    const AnsiString beyond = PriceBeyondText(place, price, from, converted, to, rule);
+    return beyond.empty() ? beyond : beyond + " La valuta resta " + TOpzioni::GetCurrencyName(from) + ".";
+}
+
+AnsiString PriceBeyondText(const AnsiString& place, double price, int from, double converted, int to,
+                           const TNumberRule& rule) {
     if (converted <= rule.Greatest()) return AnsiString();
-    const AnsiString fromName = TOpzioni::GetCurrencyName(from);
     return (place.empty() ? AnsiString() : place + ": ") +
-           FormatFloat(TOpzioni::GetCurrencyFormat(from), price) + " " + fromName + " sono " +
-           FormatFloat(TOpzioni::GetCurrencyFormat(to), converted) + " " + TOpzioni::GetCurrencyName(to) +
-           ", più di quanto un prezzo può essere (" +
-           TNumberRule::Decimal(rule.Least(), rule.Greatest(), rule.Decimals()).Allowed() +
-           "). La valuta resta " + fromName + ".";
+           FormatFloat(TOpzioni::GetCurrencyFormat(from), price) + " " + TOpzioni::GetCurrencyName(from) +
+           " sono " + FormatFloat(TOpzioni::GetCurrencyFormat(to), converted) + " " +
+           TOpzioni::GetCurrencyName(to) + ", più di quanto un prezzo può essere (" +
+           TNumberRule::Decimal(rule.Least(), rule.Greatest(), rule.Decimals()).Allowed() + ").";
 }
 
 float PriceOf(const AnsiString& text) {

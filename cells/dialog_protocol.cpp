@@ -138,6 +138,7 @@ void TCella::FillDataDialog(TDatiComponenti* d, std::span<const int32_t> order) 
     d->EditCodice->Text = Code;
     d->EditSerie->Text = Series;
     d->EditCategoria->Text = Category;
+    d->FilledCategory = Category;
     d->CurrencyIndex = Currency;
     d->ComboValuta->Text = TOpzioni::GetCurrencyName(Currency);
     d->EditPrezzo->Text = FormatFloat(TOpzioni::GetCurrencyFormat(Currency), Price);

@@ -68,6 +68,11 @@ public:
     void SelectTool(TObject* Sender);
     // Presses button index and runs its click.
     void PressButton(int index);
+    // The index of the pressed button, to press again later with PressOffered.
+    int PressedButtonIndex() const { return ButtonIndexOf(pressed_); }
+    // Presses button index when it is a tool the palette offers now (shown
+    // and enabled in its mode); otherwise the arrow.
+    void PressOffered(int index);
     // Presses the tool that makes cells like cell and sets the lists from its
     // port counts; true (and the take-article-data flag set) on a match.
     bool SelectToolForCell(TCella* cell);

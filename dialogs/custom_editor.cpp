@@ -177,6 +177,7 @@ TDatiCellaCustom::TDatiCellaCustom(TComponent* owner) : TForm(owner) {
         codesParent_ = CodesPanel->Parent;
         paletteParent_ = Palette->Parent;
         paletteWindow_ = Palette->DrawWindow;
+        paletteButton_ = Palette->PressedButtonIndex();
         codesVisible_ = CodesPanel->Visible;
         paletteVisible_ = Palette->Visible;
         givenBack_ = lent.GivenBack;
@@ -211,6 +212,11 @@ void TDatiCellaCustom::GiveBackPanels() {
     // The palette offers again the tools of the page the main window shows.
     if (paletteWindow_ && paletteWindow_->Grid())
         Palette->ShowMode(paletteWindow_->Grid()->Kind == GridNetwork ? 1 : 0);
+    // A tool chosen in the editor served the editor's grids: the main
+    // window's drawing gets back the tool it had (the arrow when that is no
+    // longer offered), so that its next click or double click does there
+    // what it did before the editor opened.
+    Palette->PressOffered(paletteButton_);
     if (givenBack_) givenBack_();
 }
 

@@ -146,6 +146,7 @@ private:
     TWinControl* codesParent_ = nullptr;
     TWinControl* paletteParent_ = nullptr;
     TDrawWindow* paletteWindow_ = nullptr;
+    int paletteButton_ = 0;  // the palette's tool button
     bool codesVisible_ = false;
     bool paletteVisible_ = false;
     std::function<void()> givenBack_;

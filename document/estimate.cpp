@@ -325,7 +325,7 @@ void TDatiPreventivo::BuildFromCells() {
         }
     TRigaPreventivo labourRow;
     UpdateLabourRow(labourRow);
-    if (endInKept) EndInCurrency(kept);
+    if (endInKept) EndInCurrency(kept, before);
 }
 
 namespace {
@@ -348,7 +348,7 @@ bool TDatiPreventivo::ChooseBuildCurrency(const std::vector<TRigaPreventivo>& pr
         // estimate in its own currency, and the person is told which.
         if (beyond) {
             if (!quiet_)
-                Application->MessageBox(BeyondRefusal(*beyond, before, reference), ApplicationTitle,
+                Application->MessageBox(BeyondRefusal(*beyond, before, reference, before), ApplicationTitle,
                                         MB_OK | MB_ICONEXCLAMATION);
             Currency = static_cast<uint8_t>(before);
         }
@@ -364,10 +364,10 @@ bool TDatiPreventivo::ChooseBuildCurrency(const std::vector<TRigaPreventivo>& pr
     return false;
 }
 
-void TDatiPreventivo::EndInCurrency(int to) {
+void TDatiPreventivo::EndInCurrency(int to, int shown) {
     const auto beyond = ConvertPrices(to);
     if (beyond && !quiet_)
-        Application->MessageBox(BeyondRefusal(*beyond, Currency, to), ApplicationTitle,
+        Application->MessageBox(BeyondRefusal(*beyond, Currency, to, shown), ApplicationTitle,
                                 MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -540,9 +540,12 @@ std::optional<TDatiPreventivo::TPriceBeyond> TDatiPreventivo::FirstBeyond(
     return std::nullopt;
 }
 
-AnsiString TDatiPreventivo::BeyondRefusal(const TPriceBeyond& beyond, int from, int to) {
-    return ConversionRefusal("Prezzo U., riga " + IntToStr(beyond.Position + 1) + " (" + beyond.Code + ")",
-                             beyond.Price, from, beyond.Converted, to, EstimatePriceRule(to));
+AnsiString TDatiPreventivo::BeyondRefusal(const TPriceBeyond& beyond, int from, int to, int shown) {
+    const AnsiString place = "Prezzo U., riga " + IntToStr(beyond.Position + 1) + " (" + beyond.Code + ")";
+    if (shown == from) return ConversionRefusal(place, beyond.Price, from, beyond.Converted, to, EstimatePriceRule(to));
+    return PriceBeyondText(place, beyond.Price, from, beyond.Converted, to, EstimatePriceRule(to)) +
+           " La valuta del preventivo passa da " + TOpzioni::GetCurrencyName(shown) + " a " +
+           TOpzioni::GetCurrencyName(from) + ".";
 }
 
 std::optional<TDatiPreventivo::TPriceBeyond> TDatiPreventivo::ConvertPrices(int to) {

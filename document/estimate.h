@@ -121,8 +121,11 @@ public:
     // the price that gave, a change of currency starts from that figure.
     void NotePriceOrigin(const AnsiString& code, float amount, int currency);
     // Why a change of currency is refused: the row, its price and the
-    // column's limit, the currency kept.
-    static AnsiString BeyondRefusal(const TPriceBeyond& beyond, int from, int to);
+    // column's limit, and the currency the estimate is in afterwards, which
+    // is `from`: it stays, or, when the estimate was shown in `shown`
+    // before (a build in the reference currency that could not go back
+    // into the estimate's own), it changes from that one.
+    static AnsiString BeyondRefusal(const TPriceBeyond& beyond, int from, int to, int shown);
 
     // Section 200 body (the tag is the project's). Load raises EReadError
     // when the stream ends inside it.
@@ -156,8 +159,9 @@ private:
                              const std::vector<TRigaPreventivo>& byHand, int before, int kept);
     // The rows, and what the drawing gave, changed into `to` at the end of
     // a build; a price beyond the column there keeps the currency they
-    // are in, and the person is told which.
-    void EndInCurrency(int to);
+    // are in, and the person is told so: the estimate, shown in `shown`
+    // before the build, is in that currency now.
+    void EndInCurrency(int to, int shown);
     std::vector<TRigaPreventivo> rows_;
     // Position of each code's row: rows are found without a walk, so a file
     // of many rows loads in linear time.

@@ -362,7 +362,8 @@ TEST_F(EstimateKeepsEdits, AKeptCurrencyThatCannotHoldABuiltPriceIsRefused) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text,
               "Prezzo U., riga 2 (CD): 99.999,99 Euro sono 193.626.981 Lire, più di quanto un prezzo può "
-              "essere (ammesso un numero intero da 0 a 9.999.999). La valuta resta Euro.");
+              "essere (ammesso un numero intero da 0 a 9.999.999). La valuta del preventivo passa da Lire a "
+              "Euro.");
     EXPECT_EQ(estimate().Currency, CurrencyEuro);
     EXPECT_EQ(Row("AB")->UnitPrice, 12.0f);
     EXPECT_EQ(Row("CD")->UnitPrice, 99999.99f);
@@ -373,6 +374,75 @@ TEST_F(EstimateKeepsEdits, AKeptCurrencyThatCannotHoldABuiltPriceIsRefused) {
     EXPECT_EQ(estimate().Currency, CurrencyEuro);
     EXPECT_EQ(Row("CD")->UnitPrice, 4.0f);
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A price that a conversion would take beyond the unit price column
+// leaves the estimate in a currency that holds it, and the message says
+// which: "La valuta resta" only when the estimate stays in the currency it
+// was shown in, else from which to which it goes. Built again in lire,
+// shown there before, a price of the drawing that lire cannot hold (a
+// component's, or one that a higher factor makes too large) brings the
+// estimate back into the options' euro; a reference currency changed to
+// lire leaves in euro an estimate whose euro price lire cannot hold.
+TEST_F(EstimateKeepsEdits, CurrencyLimitSaysWhatHappened) {
+    auto setFactor = [this](float euroToLire) {
+        globals.Options().currencyFactors[CurrencyEuro][CurrencyLire] = euroToLire;
+        globals.Options().currencyFactors[CurrencyLire][CurrencyEuro] = 1.0f / euroToLire;
+    };
+    const struct Case {
+        const char* what;
+        int shown;                     // the estimate's currency before
+        float price;                   // CD's price in euro before the change
+        std::function<void()> change;  // what makes the estimate built again
+        int after;                     // the currency that holds every price
+        const char* refused;           // the price and what it would be
+    } cases[] = {
+        {"the factor raised", CurrencyLire, 5164.56f, [&] { setFactor(2000.0f); }, CurrencyEuro,
+         "5.164,56 Euro sono 10.329.120 Lire"},
+        {"the drawing's price raised", CurrencyLire, 4.0f, [this] { cd->Price = 99999.99f; }, CurrencyEuro,
+         "99.999,99 Euro sono 193.626.981 Lire"},
+        {"the reference currency changed", CurrencyEuro, 99999.99f,
+         [this] { globals.Options().priceCurrency = CurrencyLire; }, CurrencyEuro,
+         "99.999,99 Euro sono 193.626.981 Lire"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setFactor(1936.27f);
+        globals.Options().priceCurrency = CurrencyEuro;
+        project.Reset(true);
+        last = project.NetworkGrid->Anchor;
+        AddCell("AB", 5)->Price = 10.0f;
+        cd = AddCell("CD", 3);
+        cd->Price = c.price;
+        estimate().BuildFromCells();
+        ASSERT_FALSE(estimate().ConvertPrices(c.shown));
+        ASSERT_EQ(estimate().Currency, c.shown);
+        Application->Script().Reset();
+
+        c.change();
+        estimate().BuildFromCells();
+        const auto& boxes = Application->Script().MessageBoxes;
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string text = boxes[0].Text;
+        EXPECT_EQ(estimate().Currency, c.after);
+        EXPECT_NE(text.find("(CD): " + std::string(c.refused) + ", più di quanto un prezzo può essere"),
+                  std::string::npos)
+            << text;
+        // The last sentence tells the currency the estimate is in now.
+        const std::string now = TOpzioni::GetCurrencyName(estimate().Currency);
+        const std::string outcome =
+            estimate().Currency == c.shown
+                ? "La valuta resta " + now + "."
+                : "La valuta del preventivo passa da " + std::string(TOpzioni::GetCurrencyName(c.shown)) +
+                      " a " + now + ".";
+        EXPECT_TRUE(text.size() >= outcome.size() && text.compare(text.size() - outcome.size(), outcome.size(),
+                                                                  outcome) == 0)
+            << text;
+        // The prices are in that currency: each case ends in euro, where
+        // CD is priced as its component is.
+        ASSERT_NE(Row("CD"), nullptr);
+        EXPECT_EQ(Row("CD")->UnitPrice, cd->Price);
+    }
 }
 
 // The estimate written and read back, current or out of date when saved,

@@ -384,3 +384,66 @@ TEST(QtCustomComponent, CustomComponentFromTheLibraryCalculated) {
         EXPECT_NEAR(level, asPlaced.channels.at(row) - drop.at(channel), 0.011);
     }
 }
+
+// The palette lent to the editor is the main window's: a tool chosen there
+// (the eraser, to take the structure's part out, or the line tool) serves
+// the editor's grids only. The editor and the form closed, "Rete" has back
+// the arrow it had: a double click on the component opens its form again,
+// and the component stays where it is.
+TEST(QtCustomComponent, EditorToolStaysInTheEditor) {
+    TProgramWithLibrary started;
+    TAntenne& form = *started.form;
+    ASSERT_TRUE(WindowOf(form.Palette)->isVisible());
+    TDrawWindow* drawing = form.DrawWindow;
+    qttest::ClickTab(form, PageRete);
+    constexpr int32_t column = 37, row = 1;
+    drawing->LeftCol = column - 3;
+    drawing->TopRow = 0;
+    Settle();
+    TGridData* grid = drawing->Grid();
+    ASSERT_EQ(grid->CellAt(column, row), nullptr);
+    PickArticle(form.CodesPanel, DefaultLibraryName, "CP-1-2");
+    ClickSquare(drawing, column, row);
+    ASSERT_NE(dynamic_cast<TCellaCustom*>(grid->CellAt(column, row)), nullptr);
+    ClickTool(form.Palette, "BArrow");
+    TDatiComponenti* data = DatiComponenti;
+
+    for (const char* tool : {"BEraser", "BLineaGrafica"}) {
+        SCOPED_TRACE(tool);
+        // The component's form, "Struttura", the tool chosen in the editor
+        // and used on the circuit's part; the editor and the form closed.
+        bool used = false, closed = false;
+        qttest::WhenInFront(data, [&] {
+            Settle();
+            qttest::WhenShown("the editor", [] { return EditorInFront() != nullptr; }, [&] {
+                TDatiCellaCustom& editor = *EditorInFront();
+                Settle();
+                ClickTool(editor.Palette, tool);
+                ClickSquare(editor.DrawWindow, 1, 1);
+                used = editor.Palette->CurrentTool() != ToolArrow;
+                if (std::string(tool) == "BEraser") EXPECT_EQ(editor.StructureGrid.CellAt(1, 1), nullptr);
+                QTest::mouseClick(WidgetOf(editor.BAnnulla), Qt::LeftButton);
+            });
+            QTest::mouseClick(WindowOf(data->ButtonStruttura), Qt::LeftButton);
+            Settle();
+            closed = true;
+            QTest::mouseClick(WindowOf(data->ButtonAnnulla), Qt::LeftButton);
+        });
+        qttest::DoubleClickCell(drawing, *grid->CellAt(column, row));
+        ASSERT_TRUE(WaitUntil([&] { return closed && !data->Visible; }));
+        ASSERT_TRUE(used);
+        EXPECT_EQ(form.Palette->CurrentTool(), ToolArrow);
+
+        // The next double click on the component opens its form.
+        bool opened = false;
+        qttest::WhenInFront(data, [&] {
+            opened = true;
+            Settle();
+            QTest::mouseClick(WindowOf(data->ButtonAnnulla), Qt::LeftButton);
+        });
+        qttest::DoubleClickCell(drawing, *grid->CellAt(column, row));
+        EXPECT_TRUE(WaitUntil([&] { return opened && !data->Visible; }));
+        qttest::SaveShot(&form, (std::string("custom-component-tool-back-") + tool + ".png").c_str());
+        ASSERT_NE(dynamic_cast<TCellaCustom*>(grid->CellAt(column, row)), nullptr) << "the component is gone";
+    }
+}

@@ -21,6 +21,7 @@
 #include "cells/auto_mix.h"
 #include "cells/cables.h"
 #include "cells/cell.h"
+#include "cells/component_data.h"
 #include "cells/custom_cell.h"
 #include "cells/factory.h"
 #include "cells/library_cells.h"
@@ -40,6 +41,7 @@
 #include "platform/safe_files.h"
 #include "platform/stdctrls.h"
 #include "support/design_components.h"
+#include "support/dialog_fixture.h"
 #include "support/file_bytes.h"
 #include "support/globals_fixture.h"
 #include "support/program_fixture.h"
@@ -239,7 +241,7 @@ TEST_F(DefaultLibrary, ListsInEveryWayTheProgramListsLibraries) {
     library->ListCategories(list);
     std::set<AnsiString> categories;
     for (int i = 0; i < list.Count(); ++i) categories.insert(list[i]);
-    EXPECT_EQ(categories, (std::set<AnsiString>{"Cavi", "Prese", "Divisori", "Derivatori", "Chiusure",
+    EXPECT_EQ(categories, (std::set<AnsiString>{"Cavi", "Ponti", "Prese", "Divisori", "Derivatori", "Chiusure",
                                                 "Switch", "Amplificatori", "Amplificatori LB", "Alimentatori",
                                                 "Filtri attivi", "Amplificatori finali", "Convertitori",
                                                 "Convertitori LNB", "Parabole", "Miscelatori", "Antenne",
@@ -301,6 +303,12 @@ TEST_F(DefaultLibrary, EveryArticleIsPlausible) {
              for (int b = 0; b < Slots; ++b)
                  if (!(loss(byCode["GCX-05"], b) > loss(&c, b) && loss(&c, b) > loss(byCode["GCX-10"], b)))
                      return false;
+             return true;
+         }},
+        {"a cable is filed under \"Cavi\", a jumper under \"Ponti\", as a run laid on a grid is",
+         [&](TCella& c) {
+             if (c.TypeCode == CodeCable) return c.Category == CablesCategory;
+             if (c.TypeCode == CodeBridge) return c.Category == JumpersCategory;
              return true;
          }},
         {"a tap's through loss is below its tap loss and above the power balance",
@@ -717,6 +725,72 @@ TEST_F(DefaultLibrary, TheClassesChoosersTakeThePreferredArticles) {
     found = prototype.FindForChannel(list.head, 3, 100.0f, "Generico", "GTM", 0x3a, 0x0a);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->Code, "GFA-TM-11V-114");
+}
+
+// "Aggiorna" in the form of a placed cable or jumper rewrites its article
+// with the figures the form shows, filed as the library files it: the run
+// it stands in decides whether the component is a jumper ("Ponti", between
+// two modules) or a cable ("Cavi"), which is no change of the article.
+// Only a "Categoria" the person changed files it elsewhere. Read back from
+// the file: the new price, the kind and category the article had before
+// (or the category typed), and listed under that category.
+TEST_F(DefaultLibrary, UpdateKeepsTheCategory) {
+    ScopedComponentDialog dialog;
+    const std::string path = globals.Dir().File(DefaultLibraryFile);
+    auto* library = new TLibreria;
+    library->fileName = path;
+    libraries.Get().Append(std::unique_ptr<TLibreria>(library));
+    const struct Case {
+        const char* what;
+        const char* code;
+        bool jumper;        // laid between two modules
+        const char* typed;  // "Categoria" as the person changed it, or none
+    } cases[] = {
+        {"the jumper GPT-TM between two modules", "GPT-TM", true, nullptr},
+        {"the jumper GPT-SI laid as a cable", "GPT-SI", false, nullptr},
+        {"the cable GCX-05 between two modules", "GCX-05", true, nullptr},
+        {"the cable GCX-07 filed elsewhere by the person", "GCX-07", false, "Cavi speciali"},
+    };
+    const auto& boxes = Application->Script().MessageBoxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::copy_file(BuildFile(DefaultLibraryFile), path, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(library->Open());
+        std::unique_ptr<TCella> placed = ReadLibraryCell(*library, c.code);
+        library->Close();
+        ASSERT_NE(placed, nullptr);
+        const AnsiString category = placed->Category;
+        const int32_t kind = placed->TypeCode;
+        // Laid as pieces of cable, and made by its run what it stands for.
+        placed->TypeCode = CodeCable;
+        MakeJumper(*placed, c.jumper);
+        Application->Script().Reset();
+        Application->Script().AnswerShowModal<TDatiComponenti>([&](TDatiComponenti& d) {
+            EXPECT_EQ(d.ComboLibreria->Text.Get(), DefaultLibraryName);
+            // The form shows what the run made of the component.
+            EXPECT_EQ(d.EditCategoria->Text.Get(), placed->Category);
+            d.EditPrezzo->Text = "1,40";
+            if (c.typed) d.EditCategoria->Text = c.typed;
+            d.ButtonAggiorna->Click();
+            d.ButtonAnnulla->Click();
+        });
+        EXPECT_FALSE(placed->OpenDataDialog());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text,
+                  "L'articolo " + std::string(c.code) + " è stato aggiornato nella libreria " + DefaultLibraryName + ".");
+
+        const AnsiString filed = c.typed ? AnsiString(c.typed) : category;
+        ASSERT_TRUE(library->Open());
+        std::unique_ptr<TCella> kept = ReadLibraryCell(*library, c.code);
+        TStringList listed;
+        library->ListCodesOfCategory(listed, filed);
+        library->Close();
+        ASSERT_NE(kept, nullptr);
+        EXPECT_FLOAT_EQ(kept->Price, 1.40f);
+        EXPECT_EQ(kept->Category, filed);
+        EXPECT_EQ(kept->TypeCode, kind);
+        EXPECT_GE(listed.IndexOf(c.code), 0);
+    }
 }
 
 // The program started with the build's files in its program directory

@@ -55,7 +55,6 @@ constexpr uint8_t AntennaShapeYagi = 1;
 constexpr uint8_t CurrencyEuro = 1;
 
 const char* const Brand = "Generico";
-const char* const CableCategory = "Cavi";  // cables and jumpers: their class names none
 
 // ---- Values per band slot ----
 
@@ -215,21 +214,23 @@ void AddCables(TArticles& a) {
     for (const TCableKind& k : Cables) {
         TCella& c =
             a.Add(CodeCable, 1, 1, 0, k.code, k.description, "GCX", k.pricePerMetre, CableMinutesPerMetre);
-        c.Category = CableCategory;
+        c.Category = CablesCategory;
         c.Positions[0] =
             PositionSubstation | PositionLine | PositionFirstOfLine | PositionLastOfLine | PositionOutlet;
         // The loss per 100 m; the length stays unset for the designer to give.
         SetRow(c, 0, 0, CableLoss(k.k1, k.k2));
     }
     // Jumpers of the two module families: the designer turns them into a
-    // cable template, so they carry the thin cable's loss.
+    // cable template, so they carry the thin cable's loss. Filed where a
+    // jumper placed between two modules is filed, so that its form shows
+    // the category of its article.
     const TCableKind& thin = Cables[0];
     for (auto [code, series, description] :
          {std::array<const char*, 3>{"GPT-TM", "GTM", "Ponticello moduli GTM"},
           std::array<const char*, 3>{"GPT-SI", "GSI", "Ponticello moduli GSI"}}) {
         TCella& c =
             a.Add(CodeBridge, 1, 1, 0, code, description, series, thin.pricePerMetre, CableMinutesPerMetre);
-        c.Category = CableCategory;
+        c.Category = JumpersCategory;
         c.Positions[0] = PositionHeadEnd | PositionSubstation;
         SetRow(c, 0, 0, CableLoss(thin.k1, thin.k2));
     }
