@@ -15,6 +15,7 @@
 #include "core/libraries.h"
 #include "core/options.h"
 #include "core/reporter.h"
+#include "document/auto_choice.h"
 #include "document/design_settings.h"
 #include "document/grid.h"
 #include "document/project.h"
@@ -311,25 +312,19 @@ void TAntenne::DetAutComp1Click(TObject*) {
             upper[band] = Opzioni->limits[band][LimitSigMax];
         }
         anchor->ComputeRequiredLevels(lower, upper, NextPassNumber());
-        bool reached = anchor->NumThroughOutputs > 0 && anchor->InputLevels.Allocated();
-        for (int32_t line = 0; reached && line < anchor->NumThroughOutputs; ++line)
-            reached = line < anchor->InputLevels.Ports() &&
-                      anchor->InputLevels[line][static_cast<size_t>(band)].Min > 0;
         const float frequency = SistemaBandeCorrente && band < SistemaBandeCorrente->bandCount
                                     ? SistemaBandeCorrente->bands[static_cast<size_t>(band)].reference
                                     : 0.0f;
-        if (reached)
+        // An output left without a level: the message names what stopped it.
+        const AnsiString refusal = AutoChoiceRefusal(*project, band);
+        if (refusal.empty())
             Application->MessageBox(
                 "Determinazione componenti con calcolo a " + FloatToStr(frequency) +
                     " MHz completata con successo. Verificare i risultati nelle altre bande "
                     "tramite i calcoli di rete.",
                 ApplicationTitle, MB_OK | MB_ICONINFORMATION);
         else
-            Application->MessageBox(
-                "La rete non ha una struttura sufficientemente regolare per essere dimensionata "
-                "automaticamente utilizzando i componenti selezionati. Verificare i risultati "
-                "tramite i calcoli di rete.",
-                ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+            Application->MessageBox(refusal, ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
     }
     UpdateCalculationPages();
     UpdateEstimatePage();

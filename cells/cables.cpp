@@ -150,6 +150,11 @@ float TNCavo::PassAttenuation() const { return Attenuation->Get3(0, ColumnLength
 
 void TNCavo::SetLength(float metres) { Attenuation->Set3(0, ColumnLength, 0, metres); }
 
+bool TNCavo::LengthGiven() const {
+    const float length = PassAttenuation();
+    return length == CableLengthUncounted || (IsRealLevel(length) && length >= 0.0f);
+}
+
 float TNCavo::LossPer100(int32_t band) const { return Attenuation->Get3(0, ColumnLoss, band); }
 
 float TNCavo::SegmentLoss(int32_t band) const {
@@ -436,7 +441,10 @@ std::unique_ptr<TCella> TNCavo::Clone() {
 
 bool TNCavo::NeedsNoDescription() const { return RunEnd == 0 || IsBridge(); }
 
-bool TNCavo::AllowsAutoChoice() const { return RunEnd == 0 || Described != 0; }
+bool TNCavo::AllowsAutoChoice() const {
+    if (RunEnd == 0) return true;
+    return Described != 0 && (IsBridge() || LengthGiven());
+}
 
 AnsiString TNCavo::ReportHeading() const { return IsBridge() ? "Ponte " : "Cavo "; }
 

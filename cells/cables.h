@@ -86,6 +86,8 @@ public:
     void CopyDataToSameKind(uint8_t flag) override;
     std::unique_ptr<TCella> Clone() override;
     bool NeedsNoDescription() const override;
+    // A run head allows it once it has its article and, a jumper aside, its
+    // length: the choice works out the levels through every run.
     bool AllowsAutoChoice() const override;
     void ComputeRequiredLevels(TBandLimits minLevels, TBandLimits maxLevels, uint32_t stamp) override;
     void ComputeSignalLevels(uint32_t stamp) override;
@@ -112,6 +114,9 @@ public:
     // The run's length in metres (column 1, slot 0 of row 0).
     float PassAttenuation() const;
     void SetLength(float metres);
+    // Whether the run's length is known to the calculations: a number of
+    // metres, or a cable that is not counted.
+    bool LengthGiven() const;
     // Loss per 100 m in a band slot.
     float LossPer100(int32_t band) const;
     // The loss of the run in a band slot for the level passes: LevelBlocked

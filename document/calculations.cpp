@@ -156,32 +156,46 @@ void TProgetto::ComputeOutletLevels() {
 
     // Band 0, the return channel, runs from the outlets to the head end: the
     // admissible window at each socket becomes the window the head end must
-    // receive, and the head end must receive every outlet's.
+    // receive, and the head end must receive every outlet's. An outlet the
+    // band does not reach (switched off on the way) sends nothing back and
+    // asks nothing, as a blocked branch asks nothing in the other bands; an
+    // outlet reached whose level cannot be worked out (a cable without a
+    // length on the way) leaves the head end's window unknown at both ends:
+    // a window of the other outlets alone would be shown as the whole one.
     float lower = 10000.0f;
     float upper = 0.0f;
     bool anyOutlet = false;
+    bool unknown = false;
     const float sigMin = Limit(0, LimitSigMin);
     const float sigMax = Limit(0, LimitSigMax);
     for (TCella* outlet = NetworkGrid->FirstOutlet; outlet; outlet = outlet->NextOutlet) {
         TFinestra* socket = Socket(outlet, 0);
         if (!socket) continue;
-        anyOutlet = true;
-        if (socket->Min < 0.0f) {
+        const TFinestra reached = *socket;
+        if (reached.Min == LevelOff) {
             *socket = TFinestra{LevelBlocked, LevelBlocked};
-        } else {
-            const TFinestra reached = *socket;
-            socket->Min = static_cast<float>(static_cast<double>(sigMin) + ProbeLevel - reached.Min);
-            socket->Max = static_cast<float>(static_cast<double>(sigMax) + ProbeLevel - reached.Max);
+            continue;
         }
+        anyOutlet = true;
+        if (reached.Min < 0.0f || reached.Max < 0.0f) {
+            *socket = TFinestra{LevelBlocked, LevelBlocked};
+            unknown = true;
+            continue;
+        }
+        socket->Min = static_cast<float>(static_cast<double>(sigMin) + ProbeLevel - reached.Min);
+        socket->Max = static_cast<float>(static_cast<double>(sigMax) + ProbeLevel - reached.Max);
         lower = std::min(lower, socket->Min);
         upper = std::max(upper, socket->Max);
     }
-    // Without an outlet nothing asks anything of the return channel: band 0
-    // keeps what the required-level walk left, like the other bands, rather
-    // than the inverted window (10000, 0) the running values start from.
+    // Without an outlet that asks, nothing asks anything of the return
+    // channel: band 0 keeps what the required-level walk left, like the other
+    // bands, rather than the inverted window (10000, 0) the running values
+    // start from.
     if (!anyOutlet || !headEnd->InputLevels.Allocated()) return;
+    const TFinestra window =
+        unknown ? TFinestra{LevelReqUndefined, LevelReqUndefined} : TFinestra{lower, upper};
     const int32_t lines = std::min(headEnd->NumThroughOutputs, headEnd->InputLevels.Ports());
-    for (int32_t i = 0; i < lines; ++i) headEnd->InputLevels[i][0] = TFinestra{lower, upper};
+    for (int32_t i = 0; i < lines; ++i) headEnd->InputLevels[i][0] = window;
 }
 
 bool TProgetto::CheckSignalDifference(TCella*& lowest, TCella*& highest, int32_t& band) {

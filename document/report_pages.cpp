@@ -136,7 +136,6 @@ void AddLevelRow(TReportText& out, const AnsiString& label, const std::vector<fl
     AddBandRow(out, label, cells, colours);
 }
 
-TColor LimitColourOfBand(float value, int32_t) { return LimitColour(value); }
 TColor LevelColourOfBand(float value, int32_t band) { return LevelColour(value, band); }
 
 // An attenuation to the outlets, unless no outlet is reached.
@@ -275,9 +274,7 @@ TDifferenceVerdict JudgeSignalDifference(TProgetto& project, const TAttenuazioni
 
 bool LacksLength(const TCella* cell) {
     const auto* cable = dynamic_cast<const TNCavo*>(cell);
-    if (!cable || cable->IsBridge() || !cable->IsRunHead()) return false;
-    const float length = cable->PassAttenuation();
-    return length != CableLengthUncounted && !(IsRealLevel(length) && length >= 0.0f);
+    return cable && !cable->IsBridge() && cable->IsRunHead() && !cable->LengthGiven();
 }
 
 std::vector<TCella*> RunsWithoutLength(TGridData* grid) {
@@ -367,13 +364,11 @@ void WriteAttenuationLimits(TProgetto& project, const TAttenuazioniPrese& a, TRe
 void WriteHeadEndLimits(TProgetto& project, TReportText& out) {
     const AnsiString separator = ReportSeparator();
     OpenTable(out, "Segnali ammissibili in uscita dal Terminale di Testa in dB");
-    TCella* headEnd = HeadEnd(project);
-    const int32_t lines = headEnd ? headEnd->NumThroughOutputs : 0;
-    for (int32_t line = 0; line < lines; ++line) {
-        out.Add("Uscita " + IntToStr(line + 1) + "\t ");
-        const TBandWindows w = WindowsOf(headEnd->InputLevels, line);
-        AddLevelRow(out, "Minimo\t", w.Minima, FormatLimitCell, LimitColourOfBand);
-        AddLevelRow(out, "Massimo\t", w.Maxima, FormatLimitCell, LimitColourOfBand);
+    // The rows of "Calcoli rete richiesti" and of the printed table.
+    for (const TSignalLimitBlock& b : SignalLimitBlocks(HeadEnd(project))) {
+        out.Add(b.Label + "\t ");
+        AddBandRow(out, "Minimo\t", b.Minima, b.MinimumColours);
+        AddBandRow(out, "Massimo\t", b.Maxima, b.MaximumColours);
         out.Add(separator);
     }
     out.Add("");
@@ -575,7 +570,11 @@ std::vector<TSignalLimitBlock> SignalLimitBlocks(TCella* cell) {
     auto block = [&](const AnsiString& label, const TTabellaFinestre& table, int32_t port) {
         TSignalLimitBlock b{label, {}, {}, {}, {}};
         for (int32_t band = 0; band < bands; ++band) {
-            const TFinestra w = WindowOf(table, port, band);
+            TFinestra w = WindowOf(table, port, band);
+            // A window admissible at the head end is a figure at both ends
+            // or at neither: one end alone would read as the whole window.
+            if (terminal && (w.Min >= 0.0f) != (w.Max >= 0.0f))
+                w = TFinestra{LevelReqUndefined, LevelReqUndefined};
             for (int pass = 0; pass < 2; ++pass) {
                 const float value = pass == 0 ? w.Min : w.Max;
                 const TColor colour = band == 0  ? BandZeroColour

@@ -15,8 +15,10 @@
 #include "autodesign/engine.h"
 #include "autodesign/wizard.h"
 #include "cells/amplifiers.h"
+#include "cells/cables.h"
 #include "cells/cell.h"
 #include "cells/terminations.h"
+#include "core/band_systems.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "document/grid.h"
@@ -834,4 +836,93 @@ TEST(MainFormDesign, AProjectOnTheCommandLineKeepsItsDesignerData) {
     EXPECT_EQ(o.Antennas[0].Library, "Varne");
     EXPECT_EQ(o.Antennas[0].Code, "GAN-UHF");
     EXPECT_EQ(&o, CreaAuto->Settings.get());
+}
+
+// "Determinazione automatica componenti" on the line the wizard designs
+// (terrestrial, the network alone, two floors of one flat with one outlet)
+// is offered only when it can work: grey while a run has no length. What
+// else leaves an output of the head end without a level is named in the
+// message: a run without a loss in the band of the calculation, a run that
+// does not pass it on the way to the outlets; the network is "not regular"
+// only when the outlets ask windows that no one level meets (one outlet's
+// run far longer than the other's).
+TEST(MainFormDesign, AutoSizingOfferedOnlyWhenItCanWorkOrNamesWhatStopsIt) {
+    ScopedProgram program;
+    TAntenne& f = program.Start();
+    CopyDefaultLibrary(program);
+    EndSplash();
+    Script().AnswerShowModal<TAutoProgetto>([](TAutoProgetto& w) {
+        SetBuilding(w, 1, 2, 1, TAppartamento{1, 0, 0, 0, 5, 5}, 0);
+        ChooseAndFinish(w, {ChoiceTerrestre, ChoiceRete});
+    });
+    f.Autoprogetto1->Click();
+    TProgetto& project = *f.CurrentProject;
+    ASSERT_EQ(project.Step, 2);
+    // The line's first run, from the head end, and the run to the first outlet.
+    TCella* anchor = project.NetworkGrid->Anchor;
+    ASSERT_TRUE(anchor && !anchor->OutputCell.empty());
+    auto* line = dynamic_cast<TNCavo*>(anchor->OutputCell[0]);
+    const TCella* outlet = project.NetworkGrid->FirstOutlet;
+    ASSERT_TRUE(outlet && !outlet->InputCell.empty());
+    auto* branch = dynamic_cast<TNCavo*>(outlet->InputCell[0]);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(branch, nullptr);
+    ASSERT_NE(line, branch);
+
+    static constexpr int item = 4;  // of the frequency picker: the band after it
+    constexpr int band = item + 1;
+    const TBanda& chosen = SistemaBandeCorrente->bands[band];
+    const std::string head =
+        "Determinazione componenti con calcolo a " + FloatToStr(chosen.reference) + " MHz ";
+    const std::string check = " Verificare i risultati tramite i calcoli di rete.";
+    const float branchLength = branch->PassAttenuation();
+    const float branchLoss = branch->LossPer100(band);
+    const float lineLoss = line->LossPer100(band);
+    ASSERT_GT(branchLength, 0.0f);
+    ASSERT_GT(branchLoss, 0.0f);
+    ASSERT_GT(lineLoss, 0.0f);
+
+    enum TChange { AsDesigned, NoLength, NoLoss, LineBlocks, NoWindow };
+    const struct {
+        const char* name;
+        TChange change;
+        bool offered;
+        std::string message;
+    } cases[] = {
+        {"as designed", AsDesigned, true,
+         head +
+             "completata con successo. Verificare i risultati nelle altre bande tramite i calcoli di rete."},
+        {"a run without a length", NoLength, false, ""},
+        {"a run without a loss in the band", NoLoss, true,
+         head + "non completata: il cavo " + branch->GetShortCode() +
+             " non ha un valore di attenuazione in banda " + chosen.bandName + "." + check},
+        {"the line's run does not pass the band", LineBlocks, true,
+         head + "non completata: nessuna presa dell'uscita 1 del Terminale di Testa riceve la banda " +
+             chosen.bandName + ": il cavo " + line->GetShortCode() + " non la fa passare." + check},
+        {"windows no level meets", NoWindow, true,
+         "La rete non ha una struttura sufficientemente regolare per essere dimensionata automaticamente "
+         "utilizzando i componenti selezionati. Verificare i risultati tramite i calcoli di rete."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        branch->SetLength(c.change == NoLength   ? CableLengthNone
+                          : c.change == NoWindow ? branchLength + 400.0f
+                                                 : branchLength);
+        // Column 0 of a run's table: its loss per 100 m, band by band.
+        branch->Attenuation->Set3(0, 0, band, c.change == NoLoss ? LevelNone : branchLoss);
+        line->Attenuation->Set3(0, 0, band, c.change == LineBlocks ? LevelBlocked : lineLoss);
+        project.NetworkGrid->MarkAllOutOfDate();
+
+        f.Speciali1->Click();  // the menu opens before its item is chosen
+        EXPECT_EQ(f.DetAutComp1->Enabled.Get(), c.offered);
+        if (!c.offered) continue;
+        Script().Reset();
+        Script().AnswerShowModal<TAutoProgetto>([](TAutoProgetto& w) {
+            w.FrequencyPicker->ItemIndex = item;
+            w.BAvanti->Click();
+        });
+        f.DetAutComp1->Click();
+        ASSERT_EQ(Script().MessageBoxes.size(), 1u);
+        EXPECT_EQ(Script().MessageBoxes[0].Text, c.message);
+    }
 }

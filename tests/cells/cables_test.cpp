@@ -279,10 +279,20 @@ TEST_F(CablesTest, NeedsNoDescriptionAndAutoChoice) {
     cable.RunEnd = 1;
     EXPECT_FALSE(cable.NeedsNoDescription());
     EXPECT_FALSE(cable.AllowsAutoChoice());
+    // Its article without a length (as "Copia su tutti" leaves a run drawn
+    // by hand), then a length, then a cable not counted.
     cable.Described = 1;
+    cable.SetLength(CableLengthNone);
+    EXPECT_FALSE(cable.AllowsAutoChoice());
+    cable.SetLength(12.0f);
     EXPECT_TRUE(cable.AllowsAutoChoice());
+    cable.SetLength(CableLengthUncounted);
+    EXPECT_TRUE(cable.AllowsAutoChoice());
+    // A jumper has no length to give.
+    cable.SetLength(CableLengthNone);
     cable.TypeCode = CodeBridge;
     EXPECT_TRUE(cable.NeedsNoDescription());
+    EXPECT_TRUE(cable.AllowsAutoChoice());
 }
 
 // ---- Channel pass ----

@@ -124,13 +124,48 @@ TEST_F(Drivers, OutletLevelsAndTheReturnChannelWindowAtTheHeadEnd) {
     ExpectWindow(78, 98, Socket(p2, 0));
     ExpectWindow(75.5f, 95.5f, Socket(p3, 0));
     ExpectWindow(75.5f, 98, anchor->InputLevels[0][0]);
+}
 
-    // An outlet without signal in band 0 drives the lower end to "not handled".
-    SetRow0(*p3, 0, 0, LevelBlocked);
-    project.ComputeOutletLevels();
-    EXPECT_EQ(LevelBlocked, Socket(p3, 0).Min);
-    EXPECT_EQ(LevelBlocked, anchor->InputLevels[0][0].Min);
-    EXPECT_NEAR(98.0f, anchor->InputLevels[0][0].Max, 1e-4);
+// The return channel's window at the head end is worked out from every
+// outlet it reaches, or not at all: an outlet reached without a level (a
+// loss without a value on the way) leaves both ends unknown, never the
+// other outlets' figures nor 0; an outlet the band does not reach (its loss
+// blocks the band) asks nothing.
+TEST_F(Drivers, HeadEndWindowNeverPartialInTheReturnChannel) {
+    ASSERT_TRUE(project.AnalyseGrids());
+    const struct {
+        const char* name;
+        std::vector<TCella*> lossless;  // their socket loss in band 0 has no value
+        std::vector<TCella*> blocked;   // their socket does not pass band 0
+        float min, max;
+    } cases[] = {
+        {"every outlet", {}, {}, 75.5f, 98},
+        {"one outlet without a level", {p2}, {}, LevelReqUndefined, LevelReqUndefined},
+        {"no outlet with a level", {p1, p2, p3}, {}, LevelReqUndefined, LevelReqUndefined},
+        {"one outlet not reached", {}, {p3}, 76, 98},
+        {"one not reached, one without a level", {p1}, {p3}, LevelReqUndefined, LevelReqUndefined},
+    };
+    const float sockets[] = {10.0f, 12.0f, 8.0f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCella* outlets[] = {p1, p2, p3};
+        for (int i = 0; i < 3; ++i) SetRow0(*outlets[i], 0, 0, sockets[i]);
+        for (TCella* o : c.lossless) SetRow0(*o, 0, 0, LevelNone);
+        for (TCella* o : c.blocked) SetRow0(*o, 0, 0, LevelBlocked);
+        project.ComputeOutletLevels();
+        for (int32_t line = 0; line < anchor->NumThroughOutputs; ++line) {
+            const TFinestra w = anchor->InputLevels[line][0];
+            if (IsRealLevel(c.min)) {
+                ExpectWindow(c.min, c.max, w);
+            } else {
+                EXPECT_EQ(c.min, w.Min);
+                EXPECT_EQ(c.max, w.Max);
+            }
+        }
+        // The outlets without a level, and those not reached, show none.
+        for (TCella* o : c.lossless) EXPECT_EQ(LevelBlocked, Socket(o, 0).Max) << o->GetShortCode();
+        for (TCella* o : c.blocked) EXPECT_EQ(LevelBlocked, Socket(o, 0).Max) << o->GetShortCode();
+    }
 }
 
 TEST_F(Drivers, SignalDifferenceBetweenOutlets) {
