@@ -322,7 +322,8 @@ void TPannelloComponenti::PressButton(int index) {
 void TPannelloComponenti::PressOffered(int index) {
     const bool offered = index >= 0 && static_cast<size_t>(index) < buttons_.size() &&
                          ToolButtons()[static_cast<size_t>(index)].Tool >= 0 &&
-                         buttons_[static_cast<size_t>(index)]->Visible && buttons_[static_cast<size_t>(index)]->Enabled;
+                         buttons_[static_cast<size_t>(index)]->Visible &&
+                         buttons_[static_cast<size_t>(index)]->Enabled;
     PressButton(offered ? index : 0);
 }
 

@@ -542,7 +542,8 @@ std::optional<TDatiPreventivo::TPriceBeyond> TDatiPreventivo::FirstBeyond(
 
 AnsiString TDatiPreventivo::BeyondRefusal(const TPriceBeyond& beyond, int from, int to, int shown) {
     const AnsiString place = "Prezzo U., riga " + IntToStr(beyond.Position + 1) + " (" + beyond.Code + ")";
-    if (shown == from) return ConversionRefusal(place, beyond.Price, from, beyond.Converted, to, EstimatePriceRule(to));
+    if (shown == from)
+        return ConversionRefusal(place, beyond.Price, from, beyond.Converted, to, EstimatePriceRule(to));
     return PriceBeyondText(place, beyond.Price, from, beyond.Converted, to, EstimatePriceRule(to)) +
            " La valuta del preventivo passa da " + TOpzioni::GetCurrencyName(shown) + " a " +
            TOpzioni::GetCurrencyName(from) + ".";

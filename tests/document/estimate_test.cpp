@@ -430,13 +430,13 @@ TEST_F(EstimateKeepsEdits, CurrencyLimitSaysWhatHappened) {
             << text;
         // The last sentence tells the currency the estimate is in now.
         const std::string now = TOpzioni::GetCurrencyName(estimate().Currency);
-        const std::string outcome =
-            estimate().Currency == c.shown
-                ? "La valuta resta " + now + "."
-                : "La valuta del preventivo passa da " + std::string(TOpzioni::GetCurrencyName(c.shown)) +
-                      " a " + now + ".";
-        EXPECT_TRUE(text.size() >= outcome.size() && text.compare(text.size() - outcome.size(), outcome.size(),
-                                                                  outcome) == 0)
+        const std::string outcome = estimate().Currency == c.shown
+                                        ? "La valuta resta " + now + "."
+                                        : "La valuta del preventivo passa da " +
+                                              std::string(TOpzioni::GetCurrencyName(c.shown)) + " a " + now +
+                                              ".";
+        EXPECT_TRUE(text.size() >= outcome.size() &&
+                    text.compare(text.size() - outcome.size(), outcome.size(), outcome) == 0)
             << text;
         // The prices are in that currency: each case ends in euro, where
         // CD is priced as its component is.

@@ -415,15 +415,17 @@ TEST(QtCustomComponent, EditorToolStaysInTheEditor) {
         bool used = false, closed = false;
         qttest::WhenInFront(data, [&] {
             Settle();
-            qttest::WhenShown("the editor", [] { return EditorInFront() != nullptr; }, [&] {
-                TDatiCellaCustom& editor = *EditorInFront();
-                Settle();
-                ClickTool(editor.Palette, tool);
-                ClickSquare(editor.DrawWindow, 1, 1);
-                used = editor.Palette->CurrentTool() != ToolArrow;
-                if (std::string(tool) == "BEraser") EXPECT_EQ(editor.StructureGrid.CellAt(1, 1), nullptr);
-                QTest::mouseClick(WidgetOf(editor.BAnnulla), Qt::LeftButton);
-            });
+            qttest::WhenShown(
+                "the editor", [] { return EditorInFront() != nullptr; },
+                [&] {
+                    TDatiCellaCustom& editor = *EditorInFront();
+                    Settle();
+                    ClickTool(editor.Palette, tool);
+                    ClickSquare(editor.DrawWindow, 1, 1);
+                    used = editor.Palette->CurrentTool() != ToolArrow;
+                    if (std::string(tool) == "BEraser") EXPECT_EQ(editor.StructureGrid.CellAt(1, 1), nullptr);
+                    QTest::mouseClick(WidgetOf(editor.BAnnulla), Qt::LeftButton);
+                });
             QTest::mouseClick(WindowOf(data->ButtonStruttura), Qt::LeftButton);
             Settle();
             closed = true;

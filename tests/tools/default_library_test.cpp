@@ -241,11 +241,11 @@ TEST_F(DefaultLibrary, ListsInEveryWayTheProgramListsLibraries) {
     library->ListCategories(list);
     std::set<AnsiString> categories;
     for (int i = 0; i < list.Count(); ++i) categories.insert(list[i]);
-    EXPECT_EQ(categories, (std::set<AnsiString>{"Cavi", "Ponti", "Prese", "Divisori", "Derivatori", "Chiusure",
-                                                "Switch", "Amplificatori", "Amplificatori LB", "Alimentatori",
-                                                "Filtri attivi", "Amplificatori finali", "Convertitori",
-                                                "Convertitori LNB", "Parabole", "Miscelatori", "Antenne",
-                                                "Componenti personalizzati"}));
+    EXPECT_EQ(categories,
+              (std::set<AnsiString>{"Cavi", "Ponti", "Prese", "Divisori", "Derivatori", "Chiusure", "Switch",
+                                    "Amplificatori", "Amplificatori LB", "Alimentatori", "Filtri attivi",
+                                    "Amplificatori finali", "Convertitori", "Convertitori LNB", "Parabole",
+                                    "Miscelatori", "Antenne", "Componenti personalizzati"}));
     // The wizard's cable pickers: the cable codes.
     library->Query(list, "", CodeCable, 0, 0, 0, lqCodesOfType);
     EXPECT_EQ(list.Count(), 3);
