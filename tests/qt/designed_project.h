@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -27,6 +28,8 @@
 #include "app/main_form.h"
 #include "app/program.h"
 #include "autodesign/wizard.h"
+#include "cells/cables.h"
+#include "cells/component_data.h"
 #include "cells/factory.h"
 #include "cells/sources.h"
 #include "core/channel_plans.h"
@@ -293,6 +296,28 @@ inline void DoubleClickCell(TDrawWindow* drawing, const TCella& cell) {
     ASSERT_FALSE(square.IsEmpty());
     DoubleClick(WidgetOf(drawing),
                 QPoint((square.Left + square.Right) / 2, (square.Top + square.Bottom) / 2));
+}
+
+// A run's form opened with a double click on its square, the metres typed
+// over what it shows, "Ok".
+inline void TypeRunLength(TAntenne& f, TNCavo& run, const char* metres) {
+    ShowCell(f.DrawWindow, run);
+    TDatiComponenti& form = *DatiComponenti;
+    bool typed = false;
+    WhenInFront(&form, [&] {
+        Settle();
+        auto* length = qobject_cast<QLineEdit*>(WidgetOf(form.ValueEdit[1][0]));
+        ASSERT_NE(length, nullptr);
+        QTest::mouseClick(length, Qt::LeftButton);
+        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(length, metres);
+        Settle();
+        typed = true;
+        QTest::mouseClick(WindowOf(form.ButtonOk), Qt::LeftButton);
+    });
+    DoubleClickCell(f.DrawWindow, run);
+    ASSERT_TRUE(WaitUntil([&] { return typed && !WindowOf(&form)->isVisible(); }));
+    Settle();
 }
 
 // An item of a drop-down list chosen with the mouse: the list opened by its

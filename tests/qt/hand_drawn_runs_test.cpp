@@ -144,28 +144,6 @@ bool Figure(const std::string& cell) {
     return !cell.empty() && std::isdigit(static_cast<unsigned char>(cell[0]));
 }
 
-// A run's form opened with a double click on its square, the metres typed
-// over what it shows, "Ok".
-void TypeRunLength(TAntenne& f, TNCavo& run, const char* metres) {
-    ShowCell(f.DrawWindow, run);
-    TDatiComponenti& form = *DatiComponenti;
-    bool typed = false;
-    WhenInFront(&form, [&] {
-        Settle();
-        auto* length = qobject_cast<QLineEdit*>(WidgetOf(form.ValueEdit[1][0]));
-        ASSERT_NE(length, nullptr);
-        QTest::mouseClick(length, Qt::LeftButton);
-        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(length, metres);
-        Settle();
-        typed = true;
-        QTest::mouseClick(WindowOf(form.ButtonOk), Qt::LeftButton);
-    });
-    DoubleClickCell(f.DrawWindow, run);
-    ASSERT_TRUE(WaitUntil([&] { return typed && !WindowOf(&form)->isVisible(); }));
-    Settle();
-}
-
 // The person's mouse on the drawing.
 void Mouse(TDrawWindow* drawing, QEvent::Type type, int32_t column, int32_t row, Qt::MouseButton button,
            Qt::MouseButtons held) {

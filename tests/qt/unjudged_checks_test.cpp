@@ -104,29 +104,6 @@ std::pair<int32_t, int32_t> Found(TAntenne& f, QMenuBar* bar, const QString& ite
     return {s.Left, s.Top};
 }
 
-// A run's form opened with a double click on its square, the length typed
-// over the one shown, "Ok".
-void TypeRunLength(TAntenne& f, TNCavo& run, const char* metres) {
-    ClickTab(f, PageRete);
-    ShowCell(f.DrawWindow, run);
-    TDatiComponenti& form = *DatiComponenti;
-    bool typed = false;
-    WhenInFront(&form, [&] {
-        Settle();
-        auto* length = qobject_cast<QLineEdit*>(WidgetOf(form.ValueEdit[1][0]));
-        ASSERT_NE(length, nullptr);
-        QTest::mouseClick(length, Qt::LeftButton);
-        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(length, metres);
-        Settle();
-        typed = true;
-        QTest::mouseClick(WindowOf(form.ButtonOk), Qt::LeftButton);
-    });
-    DoubleClickCell(f.DrawWindow, run);
-    ASSERT_TRUE(WaitUntil([&] { return typed && !WindowOf(&form)->isVisible(); }));
-    Settle();
-}
-
 // The band cells of a report row (after its label's tabs).
 std::vector<std::string> Cells(const std::string& row) {
     std::vector<std::string> cells;
@@ -247,6 +224,7 @@ TEST(QtUnjudgedChecks, CheckNeverOkUnjudged) {
     int overWithoutWindow = 0;
     for (int metres = 60; metres <= 150; metres += 10) {
         SCOPED_TRACE(std::to_string(metres) + " m");
+        ClickTab(f, PageRete);
         ASSERT_NO_FATAL_FAILURE(TypeRunLength(f, *run, std::to_string(metres).c_str()));
         ASSERT_FLOAT_EQ(run->PassAttenuation(), float(metres));
         ClickTab(f, PageCalcoliRete);
