@@ -50,10 +50,11 @@ protected:
         grid.InsertCell(std::unique_ptr<TCella>(made), false, 0);
         return made;
     }
-    // A cable drawn over the cell, which is freed.
+    // A cable drawn over the cell, which is freed: its square is read before.
     TCella* Cover(TCella* cell) {
-        grid.InsertCell(std::make_unique<TNCavo>(nullptr, 0, 0, cell->Column, cell->Row, 0, 0), false, 0);
-        return grid.CellAt(cell->Column, cell->Row);
+        const int32_t column = cell->Column, row = cell->Row;
+        grid.InsertCell(std::make_unique<TNCavo>(nullptr, 0, 0, column, row, 0, 0), false, 0);
+        return grid.CellAt(column, row);
     }
     TCella* Lose(TLoss loss, TCella* cell) {
         switch (loss) {
