@@ -99,9 +99,19 @@ double Most(const TCanale& c) { return Opzioni->OutletMost(c.band, c.signalType 
 
 // What keeps an outlet from working: a channel of its lines, in a band the
 // outlet handles, that does not reach it, or one that reaches it outside the
-// options' window. Empty when it works.
-AnsiString OutletFault(TCella& outlet, const TCella& terminal, const AnsiString& place) {
-    const TListaCanali* received = outlet.ChannelLists.empty() ? nullptr : outlet.ChannelLists.back().get();
+// options' window. Empty when it works; a channel below its least signal is
+// named beside the words.
+struct TOutletFault {
+    AnsiString text;
+    const TCanale* low = nullptr;
+};
+
+const TListaCanali* Received(const TCella& outlet) {
+    return outlet.ChannelLists.empty() ? nullptr : outlet.ChannelLists.back().get();
+}
+
+TOutletFault OutletFault(TCella& outlet, const TCella& terminal, const AnsiString& place) {
+    const TListaCanali* received = Received(outlet);
     const AnsiString name = "La presa " + outlet.GetShortCode() + place;
     outlet.ComputeBandMask();
     for (int32_t line : LinesOf(&outlet, &terminal)) {
@@ -109,23 +119,66 @@ AnsiString OutletFault(TCella& outlet, const TCella& terminal, const AnsiString&
         for (const TCanale* c = carried ? carried->head : nullptr; c; c = c->next) {
             if (!Designed(c->band) || !(outlet.BandMask & (1u << c->band))) continue;
             if (!received || !received->FindByFrequency(*c))
-                return name + " non riceve il canale " + c->name + " della linea " + IntToStr(line + 1) + ".";
+                return {name + " non riceve il canale " + c->name + " della linea " + IntToStr(line + 1) +
+                        "."};
         }
     }
     for (const TCanale* c = received ? received->head : nullptr; c; c = c->next) {
         if (!Designed(c->band) || !Opzioni) continue;
         if (c->levelMin < Least(*c) - LevelTolerance) {
             const auto [level, least] = Levels(c->levelMin, Least(*c));
-            return name + ": il livello del canale " + c->name + " è troppo basso (" + level +
-                   ", minimo consentito " + least + ").";
+            return {name + ": il livello del canale " + c->name + " è troppo basso (" + level +
+                        ", minimo consentito " + least + ").",
+                    c};
         }
         if (c->levelMax > Most(*c) + LevelTolerance) {
             const auto [level, most] = Levels(c->levelMax, Most(*c));
-            return name + ": il livello del canale " + c->name + " è troppo alto (" + level +
-                   ", massimo consentito " + most + ").";
+            return {name + ": il livello del canale " + c->name + " è troppo alto (" + level +
+                    ", massimo consentito " + most + ")."};
         }
     }
-    return AnsiString();
+    return {};
+}
+
+// The level a channel leaves a cell's output with, none when it does not.
+double LevelOut(const TCella* cell, int32_t output, const TCanale& channel) {
+    const TListaCanali* list = cell ? OutputList(*cell, output) : nullptr;
+    const TCanale* c = list ? list->FindByFrequency(channel) : nullptr;
+    return c ? double(c->levelMin) : LevelNone;
+}
+
+// One step of the way a channel comes down to a cell: the cell, and the
+// neighbour and output it takes the channel from.
+struct TFeed {
+    TCella* cell;
+    TCella* up;
+    int32_t upOutput;
+};
+
+// The way a channel comes to a cell from the terminal, the cell first: at
+// each cell the input that brings it loudest. Empty when it does not come
+// from the terminal.
+std::vector<TFeed> WayFrom(const TCella* terminal, TCella* cell, const TCanale& channel) {
+    std::vector<TFeed> way;
+    std::set<const TCella*> seen;
+    while (cell && cell != terminal && seen.insert(cell).second) {
+        TFeed step{cell, nullptr, -1};
+        double loudest = LevelNone;
+        for (int32_t i = 0; i < static_cast<int32_t>(cell->InputCell.size()); ++i) {
+            TCella* up = InputNeighbour(*cell, i);
+            const int32_t port = InputNeighbourPort(*cell, i);
+            const double level = LevelOut(up, port, channel);
+            if (up && level > loudest) step = {cell, up, port}, loudest = level;
+        }
+        if (!step.up) return {};
+        way.push_back(step);
+        cell = step.up;
+    }
+    return cell == terminal ? way : std::vector<TFeed>{};
+}
+
+bool IsAmplifier(const TCella* cell) {
+    return cell && (cell->TypeCode == CodeAmplificatore || cell->TypeCode == CodeAmplificatoreRegolato);
 }
 
 // The text between two others in a message, empty when either is missing.
@@ -291,27 +344,99 @@ bool TCreaAuto::CheckDesign() {
     TCella* terminal = network ? network->Anchor : nullptr;
     if (!terminal) return true;
     for (TCella* outlet = network->FirstOutlet; outlet; outlet = outlet->NextOutlet)
-        if (const AnsiString fault = OutletFault(*outlet, *terminal, OutletPlace(*outlet)); !fault.empty()) {
-            Report(refused + fault + ServingChoice());
+        if (const TOutletFault fault = OutletFault(*outlet, *terminal, OutletPlace(*outlet));
+            !fault.text.empty()) {
+            if (fault.low && RefuseShortAtRiserHead(*outlet, *fault.low)) return false;
+            Report(refused + fault.text + ServingChoice());
             return false;
         }
     return true;
 }
 
-AnsiString TCreaAuto::OutletPlace(const TCella& outlet) const {
+bool TCreaAuto::RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel) {
+    TGridData* network = Project ? Project->NetworkGrid : nullptr;
+    const TCella* terminal = network ? network->Anchor : nullptr;
+    if (!terminal || !Opzioni) return false;
+    // The riser's head: the first cell of the staircase the channel meets
+    // past the runs from the head end, where the sizing measured what the
+    // riser piece asks.
+    const std::vector<TFeed> way = WayFrom(terminal, &outlet, channel);
+    const TFeed* head = nullptr;
+    for (const TFeed& step : way)
+        if (step.cell->Row >= EntryRow && step.cell->TypeCode != CodeCable) head = &step;
+    int32_t s = -1, floor = -1;
+    if (!head) return false;
+    StaircaseFloorAt(*head->cell, s, floor);
+    if (s < 0) return false;
+    const int32_t top = std::clamp(Settings->Building->Staircases[s].FloorCount, 0, DesignFloorsMax) - 1;
+    // Above the rows of the floors: the staircase's own head.
+    if (floor < 0) floor = top;
+    const double arriving = LevelOut(head->up, head->upOutput, channel);
+    if (!IsRealLevel(float(arriving))) return false;
+    // What the outlets the head feeds this channel to lack under their least
+    // signal, and the room they keep under their greatest.
+    double lacking = LevelNone, room = -LevelNone;
+    for (TCella* o = network->FirstOutlet; o; o = o->NextOutlet) {
+        const TListaCanali* received = Received(*o);
+        const TCanale* c = received ? received->FindByFrequency(channel) : nullptr;
+        if (!c || !Designed(c->band)) continue;
+        const std::vector<TFeed> down = o == &outlet ? way : WayFrom(terminal, o, channel);
+        if (std::none_of(down.begin(), down.end(), [&](const TFeed& f) { return f.cell == head->cell; }))
+            continue;
+        lacking = std::max(lacking, Least(*c) - c->levelMin);
+        room = std::min(room, Most(*c) - c->levelMax);
+    }
+    if (!(lacking > LevelTolerance)) return false;
+    const bool sat = channel.band > BandSlotTer;
+    // A riser in one piece has its head at the staircase's.
+    const bool split = RiserBreakCount[s][0] != 0 || RiserBreakCount[s][1] != 0;
+    const AnsiString piece = StaircasePieceName(s, floor, !split || floor == top);
+    const AnsiString kind = sat ? " (satellite)" : " (terrestre)";
+    if (lacking > room) {
+        // Raised by what the farthest lacks, the nearest would pass its greatest.
+        const std::vector<AnsiString> f = FormatFigures({arriving + lacking, arriving + room});
+        const AnsiString figures = piece + " la presa più lontana chiede almeno " + f[0] +
+                                   " dBµV, la più vicina ne sopporta al più " + f[1] + " dBµV" + kind + ".";
+        Report(StaircaseLevelsApart + (" " + figures), figures, PrintedDifference(f[0], f[1]));
+        return true;
+    }
+    // Who brings the riser's head its level: the multiswitch lines, a line
+    // amplifier on the way, or the head end itself.
+    const bool lines = MultiswitchSat && (sat || TerOnMultiswitch);
+    const bool amplified =
+        std::any_of(head + 1, way.data() + way.size(), [](const TFeed& f) { return IsAmplifier(f.cell); });
+    const AnsiString who = lines       ? "le linee multiswitch ne portano"
+                           : amplified ? "l'amplificatore di linea ne porta"
+                                       : "la centrale di testa ne porta";
+    const std::vector<AnsiString> f = FormatFigures({arriving + lacking, arriving});
+    const AnsiString figures =
+        piece + " servono " + f[0] + " dBµV" + kind + ", " + who + " al più " + f[1] + " dBµV.";
+    Report(StaircaseSignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
+    return true;
+}
+
+bool TCreaAuto::StaircaseFloorAt(const TCella& cell, int32_t& s, int32_t& f) const {
     // The staircases stand side by side from the left, their floors from the
-    // top one down and a floor's apartments one under the other.
+    // top one down.
     const int32_t staircases = std::clamp(Settings->Building->StaircaseCount, 0, DesignStaircasesMax);
-    int32_t s = -1;
+    s = f = -1;
     for (int32_t i = 0; i < staircases; ++i)
-        if (StaircaseColumn[i] <= outlet.Column && (s < 0 || StaircaseColumn[i] >= StaircaseColumn[s])) s = i;
-    if (s < 0) return AnsiString();
-    const int32_t row = outlet.Row - EntryRow;
+        if (StaircaseColumn[i] <= cell.Column && (s < 0 || StaircaseColumn[i] >= StaircaseColumn[s])) s = i;
+    if (s < 0) return false;
+    const int32_t row = cell.Row - EntryRow;
     const int32_t floors = std::clamp(Settings->Building->Staircases[s].FloorCount, 0, DesignFloorsMax);
-    int32_t f = -1;
     for (int32_t i = 0; i < floors; ++i)
         if (FloorRow[s][i] <= row && (f < 0 || FloorRow[s][i] > FloorRow[s][f])) f = i;
+    return f >= 0;
+}
+
+AnsiString TCreaAuto::OutletPlace(const TCella& outlet) const {
+    // A floor's apartments stand one under the other.
+    int32_t s = -1, f = -1;
+    StaircaseFloorAt(outlet, s, f);
+    if (s < 0) return AnsiString();
     if (f < 0) return " (scala " + IntToStr(s + 1) + ")";
+    const int32_t row = outlet.Row - EntryRow;
     // Apartments in pairs down the floor: the even one right of the riser,
     // the odd one left.
     const int32_t n = ApartmentsOfFloor(s, f);

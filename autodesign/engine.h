@@ -624,7 +624,8 @@ public:
     // channel pass reports nothing, and every outlet receives every channel
     // its lines carry in the bands it handles, within the options' least and
     // greatest signal. False with the first finding, naming the cell or the
-    // outlet and the limit.
+    // outlet and the limit; an outlet short of its least signal below a
+    // riser's head is named as the riser sizing names it.
     bool CheckDesign();
     // The checks a design passes before it stands: the network's actives
     // within their ratings, the outlets' spread within its limit, and the
@@ -654,6 +655,18 @@ public:
     // wizard that serves a building this run's choices do not, or empty.
     AnsiString OutletPlace(const TCella& outlet) const;
     AnsiString ServingChoice() const;
+    // The staircase s and its floor f a cell of the drawn network stands in;
+    // false when it stands in no floor (s is still set when it stands under
+    // a staircase).
+    bool StaircaseFloorAt(const TCella& cell, int32_t& s, int32_t& f) const;
+    // An outlet the closing check finds with a channel below its least
+    // signal, short by what reaches the head of its riser piece: refused as
+    // the riser's sizing refuses, with the level that head asks for the
+    // channel (what its outlets lack added to what reaches it) against the
+    // level that reaches it, or, where that much more would take its nearest
+    // outlets past their greatest, with the two limits. False, with nothing
+    // said, when the channel does not come down a staircase.
+    bool RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel);
 
     // ---- The choice that serves (serving_choice.cpp) ----
     // A refusal of the building with the run's choices, its figures kept and
@@ -1045,6 +1058,14 @@ extern TCreaAuto* CreaAuto;
 
 // "L'edificio non rientra nei limiti dell'autoprogetto: ..."
 extern const char* const BuildingLimitsMessage;
+// The refusals of a staircase's levels: its head asks more than reaches it,
+// or its outlets ask for windows that do not meet ("Non è possibile
+// dimensionare le scale ..."), and where the riser piece they speak of
+// starts: "In testa alla scala s", or, for a piece the riser was split into,
+// "In testa al tratto della scala s che parte dal piano f".
+extern const char* const StaircaseSignalTooHigh;
+extern const char* const StaircaseLevelsApart;
+AnsiString StaircasePieceName(int32_t s, int32_t floor, bool top);
 // The message of a drawing the designer could not complete, with the step
 // that stopped it.
 AnsiString DrawingFailedMessage(const AnsiString& step);

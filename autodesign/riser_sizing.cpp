@@ -21,17 +21,22 @@
 #include "core/options.h"
 #include "document/grid.h"
 
-namespace {
-
-const char* const SignalTooHigh =
+const char* const StaircaseSignalTooHigh =
     "Non è possibile dimensionare le scale in quanto è richiesto un segnale troppo elevato dalla centrale di "
     "testa.";
-// The outlets below a riser entry ask for windows that do not meet: no level
-// there, however high or low, brings every one within its limits.
-const char* const LevelsTooFarApart =
+const char* const StaircaseLevelsApart =
     "Non è possibile dimensionare le scale in quanto le prese richiedono livelli troppo diversi tra loro: "
     "nessun "
     "segnale in testa alla scala le porta tutte entro i livelli ammessi.";
+
+AnsiString StaircasePieceName(int32_t s, int32_t floor, bool top) {
+    return top ? "In testa alla scala " + IntToStr(s + 1)
+               : "In testa al tratto della scala " + IntToStr(s + 1) + " che parte dal piano " +
+                     IntToStr(floor + 1);
+}
+
+namespace {
+
 const char* const NeedsSplits =
     "L'impianto multiswitch richiesto non può essere realizzato senza spezzature.";
 constexpr float NoMargin = -500001.0f;
@@ -96,13 +101,6 @@ std::pair<float, float> AskedWindow(TGridData& block, const TCella* entry, int32
 
 AnsiString Dbuv(double level) { return FormatFloat("0.0", level) + " dBµV"; }
 
-// Where a riser piece starts: the staircase's head, or the floor it was split at.
-AnsiString PieceName(int32_t s, int32_t floor, bool top) {
-    return top ? "In testa alla scala " + IntToStr(s + 1)
-               : "In testa al tratto della scala " + IntToStr(s + 1) + " che parte dal piano " +
-                     IntToStr(floor + 1);
-}
-
 }  // namespace
 
 AnsiString TCreaAuto::LevelsApartFigures(int32_t s, int32_t floor, int k, const TCella* entry, int32_t band,
@@ -114,7 +112,7 @@ AnsiString TCreaAuto::LevelsApartFigures(int32_t s, int32_t floor, int k, const 
     const std::vector<AnsiString> f = FormatFigures({asked, borne});
     if (gap) *gap = PrintedDifference(f[0], f[1]);
     const int32_t top = std::clamp(Settings->Building->Staircases[s].FloorCount, 0, DesignFloorsMax) - 1;
-    return " " + PieceName(s, floor, floor == top) + " la presa più lontana chiede almeno " + f[0] +
+    return " " + StaircasePieceName(s, floor, floor == top) + " la presa più lontana chiede almeno " + f[0] +
            " dBµV, la più vicina ne sopporta al più " + f[1] + " dBµV (" +
            (band == BandSlotSat ? "satellite" : "terrestre") + ").";
 }
@@ -401,19 +399,19 @@ bool TCreaAuto::TRiserSearch::RefuseUnfed() {
         double gap = 0.0;
         const AnsiString figures = engine.LevelsApartFigures(s, apartFloor, k, apartEntry, apartBand, &gap);
         if (figures.empty())
-            engine.Report(LevelsTooFarApart);
+            engine.Report(StaircaseLevelsApart);
         else
-            engine.Report(LevelsTooFarApart + figures, figures.substr(1), gap);
+            engine.Report(StaircaseLevelsApart + figures, figures.substr(1), gap);
     } else if (worst.margin < 0.0) {
         const std::vector<AnsiString> f =
             FormatFigures({double(worst.available) - double(worst.margin), worst.available});
-        const AnsiString figures = PieceName(s, worst.floor, worst.floor == top) + " servono " + f[0] + " dBµV" +
-                                   (worst.ter ? " (terrestre)" : " (satellite)") + ", " +
+        const AnsiString figures = StaircasePieceName(s, worst.floor, worst.floor == top) + " servono " +
+                                   f[0] + " dBµV" + (worst.ter ? " (terrestre)" : " (satellite)") + ", " +
                                    (worst.amplified ? "l'amplificatore di linea" : "la centrale di testa") +
                                    " ne porta al più " + f[1] + " dBµV.";
-        engine.Report(SignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
+        engine.Report(StaircaseSignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
     } else {
-        engine.Report(SignalTooHigh);
+        engine.Report(StaircaseSignalTooHigh);
     }
     return false;
 }
@@ -425,12 +423,13 @@ void TCreaAuto::TRiserSearch::RefuseSplits(float marginSat) {
         return;
     }
     if (!(VS > 0.0f)) {
-        engine.Report(NeedsSplits + (" " + PieceName(s, top, true) + " servono " +
-                                     Dbuv(double(VS) - double(marginSat)) + ", le linee multiswitch non ne portano."));
+        engine.Report(NeedsSplits +
+                      (" " + StaircasePieceName(s, top, true) + " servono " +
+                       Dbuv(double(VS) - double(marginSat)) + ", le linee multiswitch non ne portano."));
         return;
     }
     const std::vector<AnsiString> f = FormatFigures({double(VS) - double(marginSat), VS});
-    const AnsiString figures = PieceName(s, top, true) + " servono " + f[0] +
+    const AnsiString figures = StaircasePieceName(s, top, true) + " servono " + f[0] +
                                " dBµV, le linee multiswitch ne portano al più " + f[1] + " dBµV.";
     engine.Report(NeedsSplits + (" " + figures), figures, PrintedDifference(f[0], f[1]));
 }
@@ -705,7 +704,7 @@ void TCreaAuto::TStaircaseSwitches::RefuseLevelsApart(bool ter) {
     const AnsiString advice = engine.Settings->SatelliteCables < 4
                                   ? AnsiString(" Scegliere \"Multiswitch 4 cavi\".")
                                   : AnsiString();
-    const AnsiString text = LevelsTooFarApart + figures + advice;
+    const AnsiString text = StaircaseLevelsApart + figures + advice;
     if (figures.empty())
         engine.Report(text);
     else
@@ -715,16 +714,16 @@ void TCreaAuto::TStaircaseSwitches::RefuseLevelsApart(bool ter) {
 void TCreaAuto::TStaircaseSwitches::RefuseShort(bool ter) {
     const float asked = engine.StaircaseRequiredLevel[s][ter ? 0 : 1];
     if (!IsRealLevel(asked)) {
-        engine.Report(SignalTooHigh);
+        engine.Report(StaircaseSignalTooHigh);
         return;
     }
     const float available = ter ? VT : VS;
     const std::vector<AnsiString> f = FormatFigures({asked, available});
-    const AnsiString figures = PieceName(s, top, true) + " servono " + f[0] + " dBµV" +
+    const AnsiString figures = StaircasePieceName(s, top, true) + " servono " + f[0] + " dBµV" +
                                (ter ? " (terrestre)" : " (satellite)") + ", " +
                                (ter ? "la centrale di testa ne porta" : "le linee multiswitch ne portano") +
                                " al più " + f[1] + " dBµV.";
-    engine.Report(SignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
+    engine.Report(StaircaseSignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
 }
 
 bool TCreaAuto::ChooseStaircaseSwitches(int32_t s) {

@@ -2,9 +2,13 @@
 // the building's fields, the reception page's channels at the default level)
 // over the default library, and the check that closes every run: a design
 // stands only when the calculation pages would find it working.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "cells/amplifiers.h"
@@ -263,20 +267,34 @@ protected:
     const float savedMax = globals.Options().limits[Band][LimitSigMax];
 };
 
+// The figures of a text: the numbers written with a decimal comma.
+std::vector<double> Figures(const std::string& text) {
+    std::vector<double> figures;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
+            (at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]))))
+            continue;
+        size_t end = at;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end + 1 >= text.size() || text[end] != ',' ||
+            !std::isdigit(static_cast<unsigned char>(text[end + 1])))
+            continue;
+        std::string number = text.substr(at, end - at) + ".";
+        for (++end; end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])); ++end)
+            number += text[end];
+        figures.push_back(std::stod(number));
+        at = end;
+    }
+    return figures;
+}
+
 TEST_F(DesignCheck, AnOutletOutsideItsWindowIsNamedWithItsLevelAndTheLimit) {
     auto& limits = globals.Options().limits[Band];
     // The first outlet the pages list: the top floor's, left of the riser.
     const std::string name = "La presa " + std::string(outlet->GetShortCode()) +
                              " (scala 1, piano 2, appartamento 2): il livello del canale " +
                              std::string(channel->name);
-    const double level = channel->levelMin;
-    // Below: the least signal of band IV one dB over the outlet's channel.
-    limits[LimitSigMin] = static_cast<float>(std::floor(level) + 1.0);
-    EXPECT_FALSE(engine.CheckDesign());
-    EXPECT_EQ(Shown(), Refusal(name + " è troppo basso (" + Format(level) + "dB, minimo consentito " +
-                               Format(limits[LimitSigMin]) + "dB)."));
-    // Above: the greatest one dB under it.
-    limits[LimitSigMin] = savedMin;
+    // Above: the greatest one dB under the outlet's channel.
     limits[LimitSigMax] = static_cast<float>(std::ceil(channel->levelMax) - 1.0);
     EXPECT_FALSE(engine.CheckDesign());
     EXPECT_EQ(Shown(), Refusal(name + " è troppo alto (" + Format(channel->levelMax) +
@@ -284,6 +302,57 @@ TEST_F(DesignCheck, AnOutletOutsideItsWindowIsNamedWithItsLevelAndTheLimit) {
     limits[LimitSigMax] = savedMax;
     EXPECT_TRUE(engine.CheckDesign());
     EXPECT_EQ(Shown(), "");
+}
+
+// An outlet below its least signal hangs from the staircase's head, which
+// the one riser feeds straight from the head end: the check says, as the
+// riser's sizing does, what that head asks for the outlets' channel (what
+// they lack most added to what reaches it) against what reaches it; or,
+// where that much more would take the nearest past the greatest signal,
+// the two limits.
+TEST_F(DesignCheck, AnOutletBelowItsLeastIsRefusedWithTheLevelsOfItsRiserHead) {
+    auto& limits = globals.Options().limits[Band];
+    const double level = channel->levelMin;
+    // What the outlets lack of channel 21 under the least signal, and the
+    // room they keep under the greatest.
+    auto lackAndRoom = [&] {
+        double lack = -1000.0, room = 1000.0;
+        for (TCella* o = Project().NetworkGrid->FirstOutlet; o; o = o->NextOutlet)
+            if (const TCanale* c = o->ChannelLists.back()->FindByFrequency(*channel)) {
+                lack = std::max(lack, double(limits[LimitSigMin]) - c->levelMin);
+                room = std::min(room, double(limits[LimitSigMax]) - c->levelMax);
+            }
+        return std::pair{lack, room};
+    };
+    const std::string head = " In testa alla scala 1 ";
+    // The least signal of band IV one dB over the first outlet's channel, the
+    // greatest far above every outlet.
+    limits[LimitSigMin] = static_cast<float>(std::floor(level) + 1.0);
+    limits[LimitSigMax] = 150.0f;
+    auto [lack, room] = lackAndRoom();
+    ASSERT_GT(lack, 0.0);
+    ASSERT_GT(room, lack);
+    EXPECT_FALSE(engine.CheckDesign());
+    std::string shown = Shown();
+    EXPECT_EQ(shown.rfind(std::string(StaircaseSignalTooHigh) + head + "servono ", 0), 0u) << shown;
+    EXPECT_NE(shown.find(" dBµV (terrestre), la centrale di testa ne porta al più "), std::string::npos) << shown;
+    std::vector<double> f = Figures(shown);
+    ASSERT_EQ(f.size(), 2u) << shown;
+    EXPECT_NEAR(f[0] - f[1], lack, 0.1) << shown;
+    // The greatest one dB over the first outlet's channel: the nearest
+    // outlets take less than the farthest lack.
+    limits[LimitSigMax] = static_cast<float>(std::ceil(channel->levelMax) + 1.0);
+    std::tie(lack, room) = lackAndRoom();
+    ASSERT_LT(room, lack);
+    EXPECT_FALSE(engine.CheckDesign());
+    shown = Shown();
+    EXPECT_EQ(shown.rfind(std::string(StaircaseLevelsApart) + head + "la presa più lontana chiede almeno ", 0),
+              0u)
+        << shown;
+    EXPECT_NE(shown.find(" dBµV, la più vicina ne sopporta al più "), std::string::npos) << shown;
+    f = Figures(shown);
+    ASSERT_EQ(f.size(), 2u) << shown;
+    EXPECT_NEAR(f[0] - f[1], lack - room, 0.1) << shown;
 }
 
 TEST_F(DesignCheck, ACellWithoutItsComponentIsNamed) {
@@ -326,9 +395,15 @@ TEST_F(WizardDesign, ARefusedDesignLeavesTheProjectEmpty) {
     const bool ok = Design({"", false, true, 1, false, 1, 1, 1, 1});
     limits[LimitSigMinDig] = saved;
     EXPECT_FALSE(ok);
+    // No level at the staircase's head brings the outlets up to that least
+    // signal under their greatest.
     const std::string shown = Shown();
-    EXPECT_EQ(shown.rfind("Il progetto ottenuto non funzionerebbe e viene scartato. La presa P", 0), 0u) << shown;
-    EXPECT_NE(shown.find("minimo consentito 150dB)."), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind(std::string(StaircaseLevelsApart) + " In testa alla scala 1 la presa più lontana chiede "
+                                                              "almeno ",
+                          0),
+              0u)
+        << shown;
+    EXPECT_NE(shown.find(" dBµV (satellite)."), std::string::npos) << shown;
     EXPECT_EQ(window.calls, (std::vector<std::string>{"reset", "reset", "show"}));
     EXPECT_EQ(Project().NetworkGrid->FirstOutlet, nullptr);
 }
