@@ -776,6 +776,10 @@ public:
     // ---- Cables: the seven cable cells of the settings, and the template ----
     std::unique_ptr<TNCavo> Cables[CableCount];
     std::unique_ptr<TNCavo> CableTemplate;  // every segment placed is a clone of it
+    // Called before a grid of the designer's is freed: the anchors of other
+    // grids linked to its anchors are unlinked and the template forgets it,
+    // so nothing keeps pointing into it (floors.cpp).
+    void ForgetBlockLinks(TGridData* block);
 
     // ---- Input check (input_check.cpp): variant flags, lines and outlets ----
     uint8_t MultiswitchSat = 0;  // satellite on a multiswitch of 2, 4 or 8 cables
@@ -960,7 +964,6 @@ private:
     bool ChooseRiserModels(std::initializer_list<std::pair<TCella*, uint32_t>> cells, int32_t band);
     bool StaircaseGateOpen(int32_t lines, int32_t inputs) const;
     // The steps of a floor block.
-    void ForgetBlockLinks(TGridData* block);
     // A link of an anchor drawn in the work grid, made once the floor's
     // block stands in its own grid: the anchor, and the partner in the block
     // of the engine's table that holds it (taken again from the table, as

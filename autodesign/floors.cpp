@@ -171,8 +171,10 @@ void TCreaAuto::UnlinkFloorFromAbove(int32_t staircase, int32_t floor, int kind)
 
 void TCreaAuto::ForgetBlockLinks(TGridData* block) {
     // The anchors of other blocks linked to this one's are unlinked before it
-    // goes, so that none keeps pointing at a freed cell.
+    // goes, so that none keeps pointing at a freed cell; the runs' template
+    // forgets it as the grid its segments go to.
     if (!block) return;
+    if (CableTemplate->Owner == block) CableTemplate->Owner = nullptr;
     for (int32_t r = 0; r < block->Rows; ++r)
         for (int32_t c = 0; c < block->Columns; ++c) {
             TCella* cell = block->CellAt(c, r);

@@ -609,7 +609,10 @@ void THeadEndBuilder::Stack() {
         if (k == 0 && !splitSat.Drawn()) layout.SplitEntry[1] = engine.SplitEntryColumn[1] + block.dx();
         layout.FreeColumn = std::max(layout.FreeColumn, left[k] + block.w + SplitBlockGap);
     }
-    for (auto& splitGrid : layout.SplitGrid) splitGrid.reset();
+    for (auto& splitGrid : layout.SplitGrid) {
+        engine.ForgetBlockLinks(splitGrid.get());
+        splitGrid.reset();
+    }
 }
 
 bool THeadEndBuilder::Join() {

@@ -216,7 +216,7 @@ private:
     // splits placed again.
     bool RecordPieces(std::span<const int32_t> floors, float leastT, float leastS);
     // The figures of a refusal, noted as the search goes.
-    void NoteApart(const TCella* ter, const TCella* sat, int32_t floor);
+    void NoteApart(int32_t floor);
     void NoteShort(double available, float margin, int32_t floor, bool ter);
     // The wording: a riser no piece of the search feeds, and a multiswitch
     // riser of several lines that would need splits.
@@ -232,12 +232,12 @@ private:
     const int32_t lines;
     float VT = 0.0f, VS = 0.0f;  // the levels at the top floor's entries
     bool amplified = false;      // the pieces fed by amplifiers at their heads
-    TEntries t{};                // the top floor's entries
     // A piece whose outlets ask for levels too far apart cannot be fed from
     // any head end: that, not the head end's level, is then the reason given.
+    // The entries are read from their block whenever they are wanted: a
+    // block placed again frees the cells it had.
     bool apart = false;
     int32_t apartFloor, apartBand = BandSlotTer;
-    const TCella* apartEntry = nullptr;
     TShort worst;
 };
 
@@ -273,12 +273,13 @@ TCreaAuto::TRiserSearch::TEntries TCreaAuto::TRiserSearch::Entries(int32_t floor
     return e;
 }
 
-void TCreaAuto::TRiserSearch::NoteApart(const TCella* ter, const TCella* sat, int32_t floor) {
+void TCreaAuto::TRiserSearch::NoteApart(int32_t floor) {
     if (apart) return;
-    if (carriesTer && WindowEmpty(ter, BandSlotTer))
-        apart = true, apartEntry = ter, apartBand = BandSlotTer, apartFloor = floor;
-    else if (carriesSat && WindowEmpty(sat, BandSlotSat))
-        apart = true, apartEntry = sat, apartBand = BandSlotSat, apartFloor = floor;
+    const TEntries e = Entries(floor);
+    if (carriesTer && WindowEmpty(e.A, BandSlotTer))
+        apart = true, apartBand = BandSlotTer, apartFloor = floor;
+    else if (carriesSat && WindowEmpty(e.B, BandSlotSat))
+        apart = true, apartBand = BandSlotSat, apartFloor = floor;
 }
 
 void TCreaAuto::TRiserSearch::NoteShort(double available, float margin, int32_t floor, bool ter) {
@@ -287,14 +288,14 @@ void TCreaAuto::TRiserSearch::NoteShort(double available, float margin, int32_t 
 }
 
 bool TCreaAuto::TRiserSearch::Size() {
-    t = Entries(top);
+    const TEntries t = Entries(top);
     if (!engine.ChooseRiserModels({{t.A, t.maskA}, {t.B, t.maskB}}, BandSlotTer)) {
         engine.Report(InternalError(1));
         return false;
     }
     engine.FloorGrid[s][top][k]->RunRequiredLevelPass();
     const float mT = Margin(VT, t.A, BandSlotTer), mS = Margin(VS, t.B, BandSlotSat);
-    NoteApart(t.A, t.B, top);
+    NoteApart(top);
     if (!Short(mT, mS)) {
         engine.RiserBreakCount[s][k] = 0;
         if (carriesTer) engine.StaircaseMargin[s][0] = mT;
@@ -345,6 +346,7 @@ bool TCreaAuto::TRiserSearch::SizeInPieces() {
 
 bool TCreaAuto::TRiserSearch::SizePieces(std::span<const int32_t> floors, float& leastT, float& leastS,
                                          bool& fed) {
+    const TEntries t = Entries(top);
     std::vector<std::pair<TCella*, uint32_t>> cells{{t.A, t.maskA}, {t.B, t.maskB}};
     for (int32_t m : floors) {
         const TEntries e = Entries(m);
@@ -360,8 +362,8 @@ bool TCreaAuto::TRiserSearch::SizePieces(std::span<const int32_t> floors, float&
     for (int32_t m : floors) engine.FloorGrid[s][m][k]->RunRequiredLevelPass();
     apart = false;
     worst = TShort{};
-    NoteApart(t.A, t.B, top);
-    for (int32_t m : floors) NoteApart(Entries(m).A, Entries(m).B, m);
+    NoteApart(top);
+    for (int32_t m : floors) NoteApart(m);
     leastT = Margin(VT, t.A, BandSlotTer);
     leastS = Margin(VS, t.B, BandSlotSat);
     NoteShort(VT, leastT, top, true);
@@ -397,7 +399,9 @@ bool TCreaAuto::TRiserSearch::RecordPieces(std::span<const int32_t> floors, floa
 bool TCreaAuto::TRiserSearch::RefuseUnfed() {
     if (apart) {
         double gap = 0.0;
-        const AnsiString figures = engine.LevelsApartFigures(s, apartFloor, k, apartEntry, apartBand, &gap);
+        const TEntries e = Entries(apartFloor);
+        const AnsiString figures =
+            engine.LevelsApartFigures(s, apartFloor, k, apartBand == BandSlotTer ? e.A : e.B, apartBand, &gap);
         if (figures.empty())
             engine.Report(StaircaseLevelsApart);
         else
@@ -529,7 +533,9 @@ private:
     // What reaches the staircase's head: the head end's terrestrial level
     // and the lines' satellite one.
     const float VT, VS;
-    TEntries head{};  // the top floor's entries
+    // The top floor's entries, read from its block: a block placed again
+    // frees the cells it had.
+    TEntries Head() const { return Entries(top); }
 };
 
 TCreaAuto::TStaircaseSwitches::TStaircaseSwitches(TCreaAuto& engine, int32_t s)
@@ -577,7 +583,6 @@ bool TCreaAuto::TStaircaseSwitches::AmplifierFloor(int32_t floor) {
 
 bool TCreaAuto::TStaircaseSwitches::Choose() {
     if (top < 0 || !engine.FloorGrid[s][top][1]) return true;
-    head = Entries(top);
     if (!Offered(n)) {
         engine.Report("Non sono stati selezionati switch adeguati per le scale.");
         return false;
@@ -611,8 +616,8 @@ std::optional<bool> TCreaAuto::TStaircaseSwitches::BrandRule(const TCella* refer
 
 std::optional<bool> TCreaAuto::TStaircaseSwitches::CascadeRule(const TCella* reference) {
     if (!engine.TerOnMultiswitch || !reference || reference->Brand != "Varne") return std::nullopt;
-    if (!ChooseModels(head)) return false;
-    if (!Unbalanced(head.first, BandSlotTer, engine.Settings->APMaxSbilSwcTer)) return std::nullopt;
+    if (!ChooseModels(Head())) return false;
+    if (!Unbalanced(Head().first, BandSlotTer, engine.Settings->APMaxSbilSwcTer)) return std::nullopt;
     TGridData* block = engine.FloorGrid[s][top][1].get();
     for (int32_t r = 0; r < block->Rows; ++r)
         for (int32_t c = 0; c < block->Columns; ++c)
@@ -673,6 +678,7 @@ bool TCreaAuto::TStaircaseSwitches::ShortFromHead(const TEntries& e) {
 }
 
 bool TCreaAuto::TStaircaseSwitches::TakeRequiredLevels() {
+    const TEntries head = Head();
     if (!ChooseModels(head)) return false;
     engine.FloorGrid[s][top][1]->RunRequiredLevelPass();
     // A terrestrial riser of its own keeps the level its sizing recorded.
@@ -699,6 +705,7 @@ void TCreaAuto::TStaircaseSwitches::RefuseLevelsApart(bool ter) {
     // Two cables take no amplifier group between the floors; with four the
     // groups bring the floors' levels together.
     double gap = 0.0;
+    const TEntries head = Head();
     const AnsiString figures = engine.LevelsApartFigures(s, top, 1, ter ? head.first : head.second,
                                                          ter ? BandSlotTer : BandSlotSat, &gap);
     const AnsiString advice = engine.Settings->SatelliteCables < 4
