@@ -400,8 +400,8 @@ bool TCreaAuto::TRiserSearch::RefuseUnfed() {
     if (apart) {
         double gap = 0.0;
         const TEntries e = Entries(apartFloor);
-        const AnsiString figures =
-            engine.LevelsApartFigures(s, apartFloor, k, apartBand == BandSlotTer ? e.A : e.B, apartBand, &gap);
+        const AnsiString figures = engine.LevelsApartFigures(
+            s, apartFloor, k, apartBand == BandSlotTer ? e.A : e.B, apartBand, &gap);
         if (figures.empty())
             engine.Report(StaircaseLevelsApart);
         else
