@@ -8,8 +8,8 @@
 #include "autodesign/engine.h"
 #include "cells/cell.h"
 #include "cells/pass_links.h"
-#include "core/channel_list.h"
 #include "core/band_systems.h"
+#include "core/channel_list.h"
 #include "core/channels.h"
 #include "core/globals.h"
 #include "core/options.h"
@@ -234,7 +234,8 @@ AnsiString TCreaAuto::ActiveOverload(bool headEnd, double* gap) {
                                            ? up->ChannelLists[size_t(upPort)].get()
                                            : list;
         AnsiString most = Between(finding, "massimo consentito ", "dB)");
-        AnsiString text = "L'amplificatore " + cell->Code + (headEnd ? " della centrale di testa" : " della rete") +
+        AnsiString text = "L'amplificatore " + cell->Code +
+                          (headEnd ? " della centrale di testa" : " della rete") +
                           " dovrebbe dare il canale " + channel;
         // The level given and the rating, in one sentence: the same decimals.
         if (double rating = 0.0; level > LevelNone && TryStrToFloat(most, rating)) {
@@ -247,7 +248,9 @@ AnsiString TCreaAuto::ActiveOverload(bool headEnd, double* gap) {
         }
         text += ", più dei " + most + " dBµV che regge";
         const int32_t count = received ? received->Count() : 0;
-        text += count > 0 ? " con i " + IntToStr(count) + " canali che riceve." : AnsiString(".");
+        text += count > 1    ? " con i " + IntToStr(count) + " canali che riceve."
+                : count == 1 ? AnsiString(" con il solo canale che riceve.")
+                             : AnsiString(".");
         return text;
     }
     return AnsiString();
@@ -265,7 +268,8 @@ bool TCreaAuto::NetworkActivesWithinRating() {
     // asks; two cables along the staircase have no groups between the floors
     // to share the levels with.
     const AnsiString text =
-        "Non è possibile dimensionare le scale in quanto è richiesto un segnale troppo elevato dalla centrale "
+        "Non è possibile dimensionare le scale in quanto è richiesto un segnale troppo elevato dalla "
+        "centrale "
         "di testa. " +
         overload + more;
     if (gap < 0.0)
@@ -297,12 +301,13 @@ bool TCreaAuto::OutletSpreadWithinLimit() {
                                   : ServingChoice();
     const std::vector<AnsiString> f =
         FormatFigures({socketMin(*highest), socketMin(*lowest), spread, Opzioni->limits[band][LimitDiffMax]});
-    Report(AnsiString(
-               "Non è possibile dimensionare le scale in quanto le prese richiedono livelli troppo diversi tra loro: "
-               "nessun segnale in testa alla scala le porta tutte entro i livelli ammessi. ") +
+    Report(AnsiString("Non è possibile dimensionare le scale in quanto le prese richiedono livelli troppo "
+                      "diversi tra loro: "
+                      "nessun segnale in testa alla scala le porta tutte entro i livelli ammessi. ") +
            "La presa " + highest->GetShortCode() + OutletPlace(*highest) + " riceve " + f[0] +
-           " dBµV, la presa " + lowest->GetShortCode() + OutletPlace(*lowest) + " " + f[1] + " dBµV: " + f[2] +
-           " dB di differenza in banda " + BandLabel(band) + ", più dei " + f[3] + " dB consentiti." + choice);
+           " dBµV, la presa " + lowest->GetShortCode() + OutletPlace(*lowest) + " " + f[1] +
+           " dBµV: " + f[2] + " dB di differenza in banda " + BandLabel(band) + ", più dei " + f[3] +
+           " dB consentiti." + choice);
     return false;
 }
 
@@ -375,6 +380,10 @@ bool TCreaAuto::RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel) {
     if (!IsRealLevel(float(arriving))) return false;
     // What the outlets the head feeds this channel to lack under their least
     // signal, and the room they keep under their greatest.
+    // The calculation takes no level below 0 dBµV: a channel that reaches
+    // the head or an outlet at 0 may have lost more than that shows, and
+    // what the outlets lack is then not read from their levels.
+    bool floored = !(arriving > 0.0);
     double lacking = LevelNone, room = -LevelNone;
     for (TCella* o = network->FirstOutlet; o; o = o->NextOutlet) {
         const TListaCanali* received = Received(*o);
@@ -383,6 +392,7 @@ bool TCreaAuto::RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel) {
         const std::vector<TFeed> down = o == &outlet ? way : WayFrom(terminal, o, channel);
         if (std::none_of(down.begin(), down.end(), [&](const TFeed& f) { return f.cell == head->cell; }))
             continue;
+        floored = floored || !(c->levelMin > 0.0f);
         lacking = std::max(lacking, Least(*c) - c->levelMin);
         room = std::min(room, Most(*c) - c->levelMax);
     }
@@ -392,6 +402,38 @@ bool TCreaAuto::RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel) {
     const bool split = RiserBreakCount[s][0] != 0 || RiserBreakCount[s][1] != 0;
     const AnsiString piece = StaircasePieceName(s, floor, !split || floor == top);
     const AnsiString kind = sat ? " (satellite)" : " (terrestre)";
+    // Who brings the riser's head its level: the multiswitch lines, a line
+    // amplifier on the way, or the head end itself.
+    const bool lines = MultiswitchSat && (sat || TerOnMultiswitch);
+    const bool amplified =
+        std::any_of(head + 1, way.data() + way.size(), [](const TFeed& f) { return IsAmplifier(f.cell); });
+    const AnsiString who = lines       ? "le linee multiswitch"
+                           : amplified ? "l'amplificatore di linea"
+                                       : "la centrale di testa";
+    const AnsiString bring = lines ? "portano" : "porta";
+    if (floored) {
+        // What the head asks, from the window the required-level pass left
+        // at the input the channel comes in by, against what reaches it
+        // while that is above 0 dBµV.
+        const TCella& cell = *head->cell;
+        const TFinestra* window = nullptr;
+        for (int32_t i = 0; i < static_cast<int32_t>(cell.InputCell.size()) && !window; ++i)
+            if (InputNeighbour(cell, i) == head->up && InputNeighbourPort(cell, i) == head->upOutput)
+                window = WindowAt(cell.InputLevels, i, channel.band);
+        const double asked = window && IsRealLevel(window->Min) ? double(window->Min) : LevelNone;
+        if (!IsRealLevel(float(asked))) {
+            Report(StaircaseSignalTooHigh);
+        } else if (arriving > 0.0 && asked > arriving) {
+            const std::vector<AnsiString> f = FormatFigures({asked, arriving});
+            const AnsiString figures = piece + " servono " + f[0] + " dBµV" + kind + ", " + who + " ne " +
+                                       bring + " al più " + f[1] + " dBµV.";
+            Report(StaircaseSignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
+        } else {
+            Report(StaircaseSignalTooHigh + (" " + piece + " servono " + FormatFigures({asked})[0] + " dBµV" +
+                                             kind + ", " + who + " non ne " + bring + "."));
+        }
+        return true;
+    }
     if (lacking > room) {
         // Raised by what the farthest lacks, the nearest would pass its greatest.
         const std::vector<AnsiString> f = FormatFigures({arriving + lacking, arriving + room});
@@ -400,17 +442,9 @@ bool TCreaAuto::RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel) {
         Report(StaircaseLevelsApart + (" " + figures), figures, PrintedDifference(f[0], f[1]));
         return true;
     }
-    // Who brings the riser's head its level: the multiswitch lines, a line
-    // amplifier on the way, or the head end itself.
-    const bool lines = MultiswitchSat && (sat || TerOnMultiswitch);
-    const bool amplified =
-        std::any_of(head + 1, way.data() + way.size(), [](const TFeed& f) { return IsAmplifier(f.cell); });
-    const AnsiString who = lines       ? "le linee multiswitch ne portano"
-                           : amplified ? "l'amplificatore di linea ne porta"
-                                       : "la centrale di testa ne porta";
     const std::vector<AnsiString> f = FormatFigures({arriving + lacking, arriving});
-    const AnsiString figures =
-        piece + " servono " + f[0] + " dBµV" + kind + ", " + who + " al più " + f[1] + " dBµV.";
+    const AnsiString figures = piece + " servono " + f[0] + " dBµV" + kind + ", " + who + " ne " + bring +
+                               " al più " + f[1] + " dBµV.";
     Report(StaircaseSignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
     return true;
 }

@@ -664,8 +664,11 @@ public:
     // the riser's sizing refuses, with the level that head asks for the
     // channel (what its outlets lack added to what reaches it) against the
     // level that reaches it, or, where that much more would take its nearest
-    // outlets past their greatest, with the two limits. False, with nothing
-    // said, when the channel does not come down a staircase.
+    // outlets past their greatest, with the two limits. Where the channel
+    // reaches the head or an outlet at the calculation's floor of 0 dBµV,
+    // what the head asks is its required level, and a level that does not
+    // reach it is said so, with no figure. False, with nothing said, when the
+    // channel does not come down a staircase.
     bool RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel);
 
     // ---- The choice that serves (serving_choice.cpp) ----

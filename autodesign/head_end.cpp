@@ -381,9 +381,10 @@ void TCreaAuto::THeadEndAttempts::RefuseFinalsShort(const TFamiglia& family, dou
         engine.Settings->APUsaCanAntMod ? engine.AntennaChannelCount : engine.Settings->APNumCanaliTer;
     const std::vector<AnsiString> f = FormatFigures({requiredTer, family.Hmax, requiredTer - shortfall});
     const AnsiString figures = "La rete richiede in testa " + f[0] + " dBµV: i finali della serie " +
-                               family.Series + " ne danno al più " + f[1] + " con i " + IntToStr(channels) +
-                               " canali che portano, i filtri da soli con il segnale delle antenne " + f[2] +
-                               ".";
+                               family.Series + " ne danno al più " + f[1] +
+                               (channels == 1 ? AnsiString(" con il solo canale che portano")
+                                              : " con i " + IntToStr(channels) + " canali che portano") +
+                               ", i filtri da soli con il segnale delle antenne " + f[2] + ".";
     // The nearer of the two ways the head end misses.
     const double gap = std::min(PrintedDifference(f[0], f[1]), PrintedDifference(f[0], f[2]));
     engine.Report("Non è possibile realizzare la centrale di testa terrestre. " + figures, figures, gap);

@@ -49,8 +49,8 @@ std::string OwnSentence(const std::string& refusal) {
 }
 
 // Designed with every outlet within its window, or refused with the level
-// asked (at a riser's head, or of the head end) against the most that
-// reaches it; never by the closing check.
+// asked (at a riser's head, of the head end or of an amplifier) against the most
+// that reaches it or that it stands; never by the closing check.
 void ExpectServedOrRefusedAtTheChoice(const TSweepCase& c) {
     SCOPED_TRACE(Name(c));
     const TOutcome out = Design(c);
@@ -59,8 +59,12 @@ void ExpectServedOrRefusedAtTheChoice(const TSweepCase& c) {
     EXPECT_TRUE(out.faults.empty()) << (out.designed ? out.served : out.refusal) << faults;
     if (out.designed) return;
     EXPECT_FALSE(Contains(out.refusal, ClosingCheck)) << out.refusal;
+    EXPECT_FALSE(Contains(out.refusal, " i 1 canali"))
+        << "one channel is said in the singular: " << out.refusal;
     const std::string own = OwnSentence(out.refusal);
-    EXPECT_TRUE(Contains(own, " dBµV") && Contains(own, " al più ")) << out.refusal;
+    // "… ne porta al più …", or an amplifier asked for more than it stands.
+    EXPECT_TRUE(Contains(own, " dBµV") && (Contains(own, " al più ") || Contains(own, " più dei ")))
+        << out.refusal;
     const std::vector<double> f = Figures(own);
     EXPECT_GE(f.size(), 2u) << out.refusal;
     if (f.size() >= 2) EXPECT_GT(f[0], f[1]) << out.refusal;
@@ -76,10 +80,12 @@ TEST(FarHeadEndRefusedAtTheChoice, FourCablesAlongTheStaircase) {
                 {TerSat, wideband, 4, separate, AlongStaircase, 1, 4, 2, 1, Channels21To69, 250, 25});
 }
 
-// One outlet 400 m from the head end on two multiswitch cables, channel 21
-// alone riding them.
+// One outlet 400 m and 1000 m from the head end on two multiswitch cables,
+// channel 21 alone riding them.
 TEST(FarHeadEndRefusedAtTheChoice, TwoCablesWithOneChannel) {
-    ExpectServedOrRefusedAtTheChoice({TerSat, false, 2, false, AlongStaircase, 1, 1, 1, 1, Channel21, 400});
+    for (const int distance : {400, 1000})
+        ExpectServedOrRefusedAtTheChoice(
+            {TerSat, false, 2, false, AlongStaircase, 1, 1, 1, 1, Channel21, distance});
 }
 
 // Four staircases of one floor 150 m from the head end on one satellite
@@ -88,6 +94,28 @@ TEST(FarHeadEndRefusedAtTheChoice, OneCableOnFourStaircases) {
     for (const TKind kind : {TerSat, Sat})
         ExpectServedOrRefusedAtTheChoice(
             {kind, false, 1, false, Default, 4, 1, 6, 3, Channels21To69, 150, 25});
+}
+
+// So far that the satellite channels reach the staircase below 0 dBµV,
+// under which the calculation takes no level: the head's figures are what
+// its outlets ask by their required levels, never a level read as 0 and the
+// outlets' own minimum taken for what the head asks.
+TEST(FarHeadEndRefusedAtTheChoice, LevelsBelowZeroAreNotReadAsZero) {
+    for (const int cables : {2, 4}) {
+        const TSweepCase c{Sat, false, cables, false, AlongStaircase, 1, 4, 2, 1, Channels21To25, 1000};
+        SCOPED_TRACE(Name(c));
+        const TOutcome out = Design(c);
+        ASSERT_FALSE(out.designed);
+        EXPECT_TRUE(out.faults.empty()) << out.refusal;
+        const std::string own = OwnSentence(out.refusal);
+        EXPECT_TRUE(Contains(own, "In testa alla scala 1 servono ")) << out.refusal;
+        EXPECT_FALSE(Contains(own, " 0,0 dB")) << out.refusal;
+        const std::vector<double> f = Figures(own);
+        ASSERT_FALSE(f.empty()) << out.refusal;
+        // An outlet asks at least 50 dBµV of a satellite channel, and the
+        // riser and the taps down to it lose some.
+        EXPECT_GT(f[0], 50.0) << out.refusal;
+    }
 }
 
 }  // namespace
