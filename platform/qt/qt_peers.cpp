@@ -583,7 +583,12 @@ void TQtFormPeer::Place() {
     } else {
         widget_->setFixedSize(size);
     }
-    widget_->move(form_->Left, form_->Top);
+    // The form's corner is the client area's: the window manager's frame
+    // is known only some time after a window is first shown, and a corner
+    // taken with the frame before it is known and without it after would
+    // move the window by its title bar when it is shown again.
+    if (widget_->geometry().topLeft() != QPoint(form_->Left, form_->Top))
+        widget_->setGeometry(QRect(QPoint(form_->Left, form_->Top), widget_->size()));
     LayoutClient();
     SyncScrollBars();
 }
@@ -697,7 +702,7 @@ void TQtFormPeer::PaintBackground(QPainter& painter, const QRect& rect) {
 
 void TQtFormPeer::WindowMoved() {
     if (fromWindow_ || !widget_) return;
-    QPoint p = widget_->pos();
+    QPoint p = widget_->geometry().topLeft();
     if (p.x() == form_->Left && p.y() == form_->Top) return;
     fromWindow_ = true;
     form_->SetBounds(p.x(), p.y(), form_->Width, form_->Height);
