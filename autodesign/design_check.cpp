@@ -401,16 +401,16 @@ bool TCreaAuto::RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel) {
     // A riser in one piece has its head at the staircase's.
     const bool split = RiserBreakCount[s][0] != 0 || RiserBreakCount[s][1] != 0;
     const AnsiString piece = StaircasePieceName(s, floor, !split || floor == top);
-    const AnsiString kind = sat ? " (satellite)" : " (terrestre)";
+    const char* const kind = sat ? " (satellite)" : " (terrestre)";
     // Who brings the riser's head its level: the multiswitch lines, a line
     // amplifier on the way, or the head end itself.
     const bool lines = MultiswitchSat && (sat || TerOnMultiswitch);
     const bool amplified =
         std::any_of(head + 1, way.data() + way.size(), [](const TFeed& f) { return IsAmplifier(f.cell); });
-    const AnsiString who = lines       ? "le linee multiswitch"
-                           : amplified ? "l'amplificatore di linea"
-                                       : "la centrale di testa";
-    const AnsiString bring = lines ? "portano" : "porta";
+    const TRiserFeeder feeder = lines       ? TRiserFeeder::SwitchLines
+                                : amplified ? TRiserFeeder::LineAmplifier
+                                            : TRiserFeeder::HeadEnd;
+    double gap = 0.0;
     if (floored) {
         // What the head asks, from the window the required-level pass left
         // at the input the channel comes in by, against what reaches it
@@ -420,32 +420,26 @@ bool TCreaAuto::RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel) {
         for (int32_t i = 0; i < static_cast<int32_t>(cell.InputCell.size()) && !window; ++i)
             if (InputNeighbour(cell, i) == head->up && InputNeighbourPort(cell, i) == head->upOutput)
                 window = WindowAt(cell.InputLevels, i, channel.band);
-        const double asked = window && IsRealLevel(window->Min) ? double(window->Min) : LevelNone;
-        if (!IsRealLevel(float(asked))) {
+        if (!window || !IsRealLevel(window->Min)) {
             Report(StaircaseSignalTooHigh);
-        } else if (arriving > 0.0 && asked > arriving) {
-            const std::vector<AnsiString> f = FormatFigures({asked, arriving});
-            const AnsiString figures = piece + " servono " + f[0] + " dBµV" + kind + ", " + who + " ne " +
-                                       bring + " al più " + f[1] + " dBµV.";
-            Report(StaircaseSignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
+        } else if (const double asked = window->Min; arriving > 0.0 && asked > arriving) {
+            const AnsiString figures = RiserHeadShortFigures(piece, asked, arriving, kind, feeder, &gap);
+            Report(StaircaseSignalTooHigh + (" " + figures), figures, gap);
         } else {
-            Report(StaircaseSignalTooHigh + (" " + piece + " servono " + FormatFigures({asked})[0] + " dBµV" +
-                                             kind + ", " + who + " non ne " + bring + "."));
+            Report(StaircaseSignalTooHigh +
+                   (" " + RiserHeadShortFigures(piece, asked, std::nullopt, kind, feeder, nullptr)));
         }
         return true;
     }
     if (lacking > room) {
         // Raised by what the farthest lacks, the nearest would pass its greatest.
-        const std::vector<AnsiString> f = FormatFigures({arriving + lacking, arriving + room});
-        const AnsiString figures = piece + " la presa più lontana chiede almeno " + f[0] +
-                                   " dBµV, la più vicina ne sopporta al più " + f[1] + " dBµV" + kind + ".";
-        Report(StaircaseLevelsApart + (" " + figures), figures, PrintedDifference(f[0], f[1]));
+        const AnsiString figures =
+            RiserHeadApartFigures(piece, arriving + lacking, arriving + room, kind, &gap);
+        Report(StaircaseLevelsApart + (" " + figures), figures, gap);
         return true;
     }
-    const std::vector<AnsiString> f = FormatFigures({arriving + lacking, arriving});
-    const AnsiString figures = piece + " servono " + f[0] + " dBµV" + kind + ", " + who + " ne " + bring +
-                               " al più " + f[1] + " dBµV.";
-    Report(StaircaseSignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
+    const AnsiString figures = RiserHeadShortFigures(piece, arriving + lacking, arriving, kind, feeder, &gap);
+    Report(StaircaseSignalTooHigh + (" " + figures), figures, gap);
     return true;
 }
 

@@ -1072,6 +1072,20 @@ extern const char* const BuildingLimitsMessage;
 extern const char* const StaircaseSignalTooHigh;
 extern const char* const StaircaseLevelsApart;
 AnsiString StaircasePieceName(int32_t s, int32_t floor, bool top);
+// Who brings a riser piece's head its level, as the refusals name it.
+enum class TRiserFeeder { HeadEnd, LineAmplifier, SwitchLines };
+// The figures of a riser piece's head short of its level: "<piece> servono
+// A dBµV<kind>, <feeder> ne porta al più B dBµV.", with the gap the two
+// printed figures leave; with no level that reaches it, "<piece> servono A
+// dBµV<kind>, <feeder> non ne porta." and no gap. The kind is
+// " (terrestre)", " (satellite)" or empty.
+AnsiString RiserHeadShortFigures(const AnsiString& piece, double asked, std::optional<double> reaching,
+                                 const char* kind, TRiserFeeder feeder, double* gap);
+// The figures of a riser piece's outlets asking windows that do not meet:
+// "<piece> la presa più lontana chiede almeno A dBµV, la più vicina ne
+// sopporta al più B dBµV<kind>.", with the gap the two printed figures leave.
+AnsiString RiserHeadApartFigures(const AnsiString& piece, double farthest, double nearest, const char* kind,
+                                 double* gap);
 // The message of a drawing the designer could not complete, with the step
 // that stopped it.
 AnsiString DrawingFailedMessage(const AnsiString& step);

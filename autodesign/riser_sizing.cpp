@@ -35,6 +35,30 @@ AnsiString StaircasePieceName(int32_t s, int32_t floor, bool top) {
                      IntToStr(floor + 1);
 }
 
+AnsiString RiserHeadShortFigures(const AnsiString& piece, double asked, std::optional<double> reaching,
+                                 const char* kind, TRiserFeeder feeder, double* gap) {
+    const bool lines = feeder == TRiserFeeder::SwitchLines;
+    const AnsiString who = lines                                   ? "le linee multiswitch"
+                           : feeder == TRiserFeeder::LineAmplifier ? "l'amplificatore di linea"
+                                                                   : "la centrale di testa";
+    const AnsiString bring = lines ? "portano" : "porta";
+    if (!reaching)
+        return piece + " servono " + FormatFigures({asked})[0] + " dBµV" + kind + ", " + who + " non ne " +
+               bring + ".";
+    const std::vector<AnsiString> f = FormatFigures({asked, *reaching});
+    if (gap) *gap = PrintedDifference(f[0], f[1]);
+    return piece + " servono " + f[0] + " dBµV" + kind + ", " + who + " ne " + bring + " al più " + f[1] +
+           " dBµV.";
+}
+
+AnsiString RiserHeadApartFigures(const AnsiString& piece, double farthest, double nearest, const char* kind,
+                                 double* gap) {
+    const std::vector<AnsiString> f = FormatFigures({farthest, nearest});
+    if (gap) *gap = PrintedDifference(f[0], f[1]);
+    return piece + " la presa più lontana chiede almeno " + f[0] +
+           " dBµV, la più vicina ne sopporta al più " + f[1] + " dBµV" + kind + ".";
+}
+
 namespace {
 
 const char* const NeedsSplits =
@@ -99,8 +123,6 @@ std::pair<float, float> AskedWindow(TGridData& block, const TCella* entry, int32
     return {asked, borne};
 }
 
-AnsiString Dbuv(double level) { return FormatFloat("0.0", level) + " dBµV"; }
-
 }  // namespace
 
 AnsiString TCreaAuto::LevelsApartFigures(int32_t s, int32_t floor, int k, const TCella* entry, int32_t band,
@@ -109,12 +131,9 @@ AnsiString TCreaAuto::LevelsApartFigures(int32_t s, int32_t floor, int k, const 
     if (!block) return AnsiString();
     const auto [asked, borne] = AskedWindow(*block, entry, band);
     if (!IsRealLevel(asked) || !IsRealLevel(borne)) return AnsiString();
-    const std::vector<AnsiString> f = FormatFigures({asked, borne});
-    if (gap) *gap = PrintedDifference(f[0], f[1]);
     const int32_t top = std::clamp(Settings->Building->Staircases[s].FloorCount, 0, DesignFloorsMax) - 1;
-    return " " + StaircasePieceName(s, floor, floor == top) + " la presa più lontana chiede almeno " + f[0] +
-           " dBµV, la più vicina ne sopporta al più " + f[1] + " dBµV (" +
-           (band == BandSlotSat ? "satellite" : "terrestre") + ").";
+    return " " + RiserHeadApartFigures(StaircasePieceName(s, floor, floor == top), asked, borne,
+                                       band == BandSlotSat ? " (satellite)" : " (terrestre)", gap);
 }
 
 float TCreaAuto::CableLoss(int cable, float metres, int32_t band) const {
@@ -407,13 +426,13 @@ bool TCreaAuto::TRiserSearch::RefuseUnfed() {
         else
             engine.Report(StaircaseLevelsApart + figures, figures.substr(1), gap);
     } else if (worst.margin < 0.0) {
-        const std::vector<AnsiString> f =
-            FormatFigures({double(worst.available) - double(worst.margin), worst.available});
-        const AnsiString figures = StaircasePieceName(s, worst.floor, worst.floor == top) + " servono " +
-                                   f[0] + " dBµV" + (worst.ter ? " (terrestre)" : " (satellite)") + ", " +
-                                   (worst.amplified ? "l'amplificatore di linea" : "la centrale di testa") +
-                                   " ne porta al più " + f[1] + " dBµV.";
-        engine.Report(StaircaseSignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
+        double gap = 0.0;
+        const AnsiString figures = RiserHeadShortFigures(
+            StaircasePieceName(s, worst.floor, worst.floor == top),
+            double(worst.available) - double(worst.margin), worst.available,
+            worst.ter ? " (terrestre)" : " (satellite)",
+            worst.amplified ? TRiserFeeder::LineAmplifier : TRiserFeeder::HeadEnd, &gap);
+        engine.Report(StaircaseSignalTooHigh + (" " + figures), figures, gap);
     } else {
         engine.Report(StaircaseSignalTooHigh);
     }
@@ -426,16 +445,16 @@ void TCreaAuto::TRiserSearch::RefuseSplits(float marginSat) {
         engine.Report(NeedsSplits);
         return;
     }
+    const double asked = double(VS) - double(marginSat);
+    const AnsiString piece = StaircasePieceName(s, top, true);
     if (!(VS > 0.0f)) {
-        engine.Report(NeedsSplits +
-                      (" " + StaircasePieceName(s, top, true) + " servono " +
-                       Dbuv(double(VS) - double(marginSat)) + ", le linee multiswitch non ne portano."));
+        engine.Report(NeedsSplits + (" " + RiserHeadShortFigures(piece, asked, std::nullopt, "",
+                                                                 TRiserFeeder::SwitchLines, nullptr)));
         return;
     }
-    const std::vector<AnsiString> f = FormatFigures({double(VS) - double(marginSat), VS});
-    const AnsiString figures = StaircasePieceName(s, top, true) + " servono " + f[0] +
-                               " dBµV, le linee multiswitch ne portano al più " + f[1] + " dBµV.";
-    engine.Report(NeedsSplits + (" " + figures), figures, PrintedDifference(f[0], f[1]));
+    double gap = 0.0;
+    const AnsiString figures = RiserHeadShortFigures(piece, asked, VS, "", TRiserFeeder::SwitchLines, &gap);
+    engine.Report(NeedsSplits + (" " + figures), figures, gap);
 }
 
 bool TCreaAuto::SizeMultiswitchRiser(int32_t s, int k) {
@@ -724,13 +743,11 @@ void TCreaAuto::TStaircaseSwitches::RefuseShort(bool ter) {
         engine.Report(StaircaseSignalTooHigh);
         return;
     }
-    const float available = ter ? VT : VS;
-    const std::vector<AnsiString> f = FormatFigures({asked, available});
-    const AnsiString figures = StaircasePieceName(s, top, true) + " servono " + f[0] + " dBµV" +
-                               (ter ? " (terrestre)" : " (satellite)") + ", " +
-                               (ter ? "la centrale di testa ne porta" : "le linee multiswitch ne portano") +
-                               " al più " + f[1] + " dBµV.";
-    engine.Report(StaircaseSignalTooHigh + (" " + figures), figures, PrintedDifference(f[0], f[1]));
+    double gap = 0.0;
+    const AnsiString figures = RiserHeadShortFigures(
+        StaircasePieceName(s, top, true), asked, ter ? VT : VS, ter ? " (terrestre)" : " (satellite)",
+        ter ? TRiserFeeder::HeadEnd : TRiserFeeder::SwitchLines, &gap);
+    engine.Report(StaircaseSignalTooHigh + (" " + figures), figures, gap);
 }
 
 bool TCreaAuto::ChooseStaircaseSwitches(int32_t s) {

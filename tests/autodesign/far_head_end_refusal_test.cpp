@@ -6,10 +6,10 @@
 // check that finds a design that would not work.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "support/printed_figures.h"
 #include "wizard_design_person.h"
 
 namespace {
@@ -19,27 +19,6 @@ using namespace design_sweep;
 const char* const ClosingCheck = "Il progetto ottenuto non funzionerebbe e viene scartato.";
 // Where the run's own refusal ends and the advice of the other choices starts.
 const char* const AdviceStarts[] = {" Scegliere \"", " Nessun'altra scelta"};
-
-// The figures of a text: the numbers written with a decimal comma.
-std::vector<double> Figures(const std::string& text) {
-    std::vector<double> figures;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
-            (at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]))))
-            continue;
-        size_t end = at;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-        if (end + 1 >= text.size() || text[end] != ',' ||
-            !std::isdigit(static_cast<unsigned char>(text[end + 1])))
-            continue;
-        std::string number = text.substr(at, end - at) + ".";
-        for (++end; end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])); ++end)
-            number += text[end];
-        figures.push_back(std::stod(number));
-        at = end;
-    }
-    return figures;
-}
 
 // The refusal of the run itself, without the advice that follows it.
 std::string OwnSentence(const std::string& refusal) {
@@ -65,7 +44,7 @@ void ExpectServedOrRefusedAtTheChoice(const TSweepCase& c) {
     // "… ne porta al più …", or an amplifier asked for more than it stands.
     EXPECT_TRUE(Contains(own, " dBµV") && (Contains(own, " al più ") || Contains(own, " più dei ")))
         << out.refusal;
-    const std::vector<double> f = Figures(own);
+    const std::vector<double> f = PrintedFigures(own);
     EXPECT_GE(f.size(), 2u) << out.refusal;
     if (f.size() >= 2) EXPECT_GT(f[0], f[1]) << out.refusal;
 }
@@ -110,7 +89,7 @@ TEST(FarHeadEndRefusedAtTheChoice, LevelsBelowZeroAreNotReadAsZero) {
         const std::string own = OwnSentence(out.refusal);
         EXPECT_TRUE(Contains(own, "In testa alla scala 1 servono ")) << out.refusal;
         EXPECT_FALSE(Contains(own, " 0,0 dB")) << out.refusal;
-        const std::vector<double> f = Figures(own);
+        const std::vector<double> f = PrintedFigures(own);
         ASSERT_FALSE(f.empty()) << out.refusal;
         // An outlet asks at least 50 dBµV of a satellite channel, and the
         // riser and the taps down to it lose some.

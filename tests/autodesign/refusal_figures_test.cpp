@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "support/printed_figures.h"
 #include "wizard_design_person.h"
 
 namespace {
@@ -23,36 +23,15 @@ const char* const NoneServes = " Nessun'altra scelta della procedura guidata pro
 const char* const Nearest = ", a cui mancano ";
 const char* const RunsOwn = " né vi si avvicina di più: a questa mancano ";
 
-// The figures of a text: the numbers written with a decimal comma, signed.
-std::vector<double> Figures(const std::string& text) {
-    std::vector<double> figures;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
-            (at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]))))
-            continue;
-        size_t end = at;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-        if (end + 1 >= text.size() || text[end] != ',' || !std::isdigit(static_cast<unsigned char>(text[end + 1])))
-            continue;
-        std::string number = text.substr(at, end - at) + ".";
-        for (++end; end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])); ++end)
-            number += text[end];
-        const double value = std::stod(number);
-        figures.push_back(at > 0 && text[at - 1] == '-' ? -value : value);
-        at = end;
-    }
-    return figures;
-}
-
 double Gap(const std::string& text) {
-    const std::vector<double> f = Figures(text.substr(0, text.find(" dB")));
+    const std::vector<double> f = PrintedFigures(text.substr(0, text.find(" dB")));
     return f.empty() ? -1.0 : f.front();
 }
 
 // A gap printed against the figures it measures: the level asked (the
 // first) less the nearest the design came to it (the largest of the others).
 void ExpectGapOfFigures(double gap, const std::string& figures, const std::string& refusal) {
-    const std::vector<double> f = Figures(figures);
+    const std::vector<double> f = PrintedFigures(figures);
     ASSERT_GE(f.size(), 2u) << "a gap without its figures: " << refusal;
     const double expected = f.front() - *std::max_element(f.begin() + 1, f.end());
     EXPECT_NEAR(gap, expected, 0.0005) << "\"" << figures << "\" in: " << refusal;
@@ -61,7 +40,7 @@ void ExpectGapOfFigures(double gap, const std::string& figures, const std::strin
 // Every figure of a refusal real, every gap the difference of its figures.
 void ExpectFiguresReal(const std::string& refusal) {
     EXPECT_EQ(refusal.find("-5000"), std::string::npos) << refusal;
-    for (const double figure : Figures(refusal)) EXPECT_GT(figure, -1000.0) << refusal;
+    for (const double figure : PrintedFigures(refusal)) EXPECT_GT(figure, -1000.0) << refusal;
     const size_t closing = refusal.find(NoneServes);
     if (closing == std::string::npos) return;
     const std::string after = refusal.substr(closing);
@@ -136,7 +115,7 @@ TEST(SeriesRefusalGivesFigures, TerrestrialSeriesOnTwoStaircases) {
     EXPECT_TRUE(r.starts_with(start)) << r;
     const std::string figures = r.substr(0, r.find(". ", start.size()));
     EXPECT_TRUE(Contains(figures, " dBµV, gli amplificatori scelti per le spezzature ne danno al più ")) << r;
-    const std::vector<double> f = Figures(figures);
+    const std::vector<double> f = PrintedFigures(figures);
     ASSERT_EQ(f.size(), 2u) << r;
     EXPECT_GT(f[0], f[1]) << r;
     // The choice that serves, or the nearest with its gap.
@@ -166,7 +145,7 @@ TEST(SeriesRefusalGivesFigures, TerrestrialAndSatelliteOnFourStaircases) {
                                   c.kind + ". La rete richiede un segnale troppo elevato. Le 4 linee che partono "
                                            "dalla testa richiedono "))
             << r;
-        const std::vector<double> f = Figures(r.substr(0, r.find(". ", r.find("richiedono"))));
+        const std::vector<double> f = PrintedFigures(r.substr(0, r.find(". ", r.find("richiedono"))));
         ASSERT_EQ(f.size(), 2u) << r;
         EXPECT_GT(f[0], f[1]) << r;
         EXPECT_TRUE(Contains(r, " Scegliere \"") || Contains(r, NoneServes)) << r;

@@ -3,7 +3,6 @@
 // over the default library, and the check that closes every run: a design
 // stands only when the calculation pages would find it working.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <set>
 #include <string>
@@ -18,6 +17,7 @@
 #include "core/options.h"
 #include "head_end_library_fixture.h"
 #include "platform/application.h"
+#include "support/printed_figures.h"
 
 namespace {
 
@@ -267,27 +267,6 @@ protected:
     const float savedMax = globals.Options().limits[Band][LimitSigMax];
 };
 
-// The figures of a text: the numbers written with a decimal comma.
-std::vector<double> Figures(const std::string& text) {
-    std::vector<double> figures;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
-            (at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]))))
-            continue;
-        size_t end = at;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-        if (end + 1 >= text.size() || text[end] != ',' ||
-            !std::isdigit(static_cast<unsigned char>(text[end + 1])))
-            continue;
-        std::string number = text.substr(at, end - at) + ".";
-        for (++end; end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])); ++end)
-            number += text[end];
-        figures.push_back(std::stod(number));
-        at = end;
-    }
-    return figures;
-}
-
 TEST_F(DesignCheck, AnOutletOutsideItsWindowIsNamedWithItsLevelAndTheLimit) {
     auto& limits = globals.Options().limits[Band];
     // The first outlet the pages list: the top floor's, left of the riser.
@@ -336,7 +315,7 @@ TEST_F(DesignCheck, AnOutletBelowItsLeastIsRefusedWithTheLevelsOfItsRiserHead) {
     std::string shown = Shown();
     EXPECT_EQ(shown.rfind(std::string(StaircaseSignalTooHigh) + head + "servono ", 0), 0u) << shown;
     EXPECT_NE(shown.find(" dBµV (terrestre), la centrale di testa ne porta al più "), std::string::npos) << shown;
-    std::vector<double> f = Figures(shown);
+    std::vector<double> f = PrintedFigures(shown);
     ASSERT_EQ(f.size(), 2u) << shown;
     EXPECT_NEAR(f[0] - f[1], lack, 0.1) << shown;
     // The greatest one dB over the first outlet's channel: the nearest
@@ -350,7 +329,7 @@ TEST_F(DesignCheck, AnOutletBelowItsLeastIsRefusedWithTheLevelsOfItsRiserHead) {
               0u)
         << shown;
     EXPECT_NE(shown.find(" dBµV, la più vicina ne sopporta al più "), std::string::npos) << shown;
-    f = Figures(shown);
+    f = PrintedFigures(shown);
     ASSERT_EQ(f.size(), 2u) << shown;
     EXPECT_NEAR(f[0] - f[1], lack - room, 0.1) << shown;
 }
