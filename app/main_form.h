@@ -123,6 +123,10 @@ public:
     // Gives the focus to the page shown: the drawing, the estimate grid, a
     // report, the first field of the mast or lightning pages.
     void FocusShownPage();
+    // The page on screen worked out again from what the project holds now
+    // when it is a calculation page, or the estimate when estimate is set;
+    // the other pages do so when they are shown.
+    void RefreshShownPage(bool estimate);
     void UpdateCalculationPages() override;
     void UpdateEstimatePage() override;
     void OnNextClick(TObject* Sender);

@@ -297,35 +297,50 @@ void TAntenne::DetAutComp1Click(TObject*) {
     Application->ProcessMessages();
     Wizard->CollectSelectedComponents(*CreaAuto->Components);
     if (GestoreErrori) GestoreErrori->SetTarget(nullptr);
+    const TAutoChoiceBefore before(grid);
+    // A model taken again over itself marks the project as any edit does.
+    const bool wasModified = project->Modified;
+    const bool wasPending = project->DesignPending;
+    const bool estimateWasOutOfDate = project->EstimateOutOfDate;
     TCella* candidates = CreaAuto->Components->head;
     bool ok = anchor &&
               anchor->ChooseModel(candidates, 0, NextPassNumber(), progress ? ProgressBar : nullptr, band, 0);
     if (ok) ok = anchor->ChooseModel(candidates, ModeNoChoice, NextPassNumber(), nullptr, band, 0);
     if (GestoreErrori) GestoreErrori->enabled = false;
     ProgressBar->Max = 100;
-    grid.SetModified(ModAll);
+    // The project is modified only by an article the choice changed; the
+    // passes it ran leave every calculation to be made again all the same.
+    const std::vector<TCella*> changed = before.Changed(grid);
+    if (!changed.empty()) {
+        grid.SetModified(ModAll);
+    } else {
+        project->Modified = wasModified;
+        project->DesignPending = wasPending;
+        project->EstimateOutOfDate = estimateWasOutOfDate;
+        grid.MarkAllOutOfDate();
+    }
     DrawWindow->Invalidate();
     ProgressPanel->Visible = false;
+    const float frequency = SistemaBandeCorrente && band < SistemaBandeCorrente->bandCount
+                                ? SistemaBandeCorrente->bands[static_cast<size_t>(band)].reference
+                                : 0.0f;
+    TAutoChoiceCause cause;
     if (ok) {
         if (Opzioni && band < BandSlots) {
             lower[band] = Opzioni->limits[band][LimitSigMin];
             upper[band] = Opzioni->limits[band][LimitSigMax];
         }
         anchor->ComputeRequiredLevels(lower, upper, NextPassNumber());
-        const float frequency = SistemaBandeCorrente && band < SistemaBandeCorrente->bandCount
-                                    ? SistemaBandeCorrente->bands[static_cast<size_t>(band)].reference
-                                    : 0.0f;
         // An output left without a level: the message names what stopped it.
-        const AnsiString refusal = AutoChoiceRefusal(*project, band);
-        if (refusal.empty())
-            Application->MessageBox(
-                "Determinazione componenti con calcolo a " + FloatToStr(frequency) +
-                    " MHz completata con successo. Verificare i risultati nelle altre bande "
-                    "tramite i calcoli di rete.",
-                ApplicationTitle, MB_OK | MB_ICONINFORMATION);
-        else
-            Application->MessageBox(refusal, ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+        cause = AutoChoiceRefusal(*project, band);
     }
+    // Every page follows the articles the drawing now has before the message
+    // is read: a page on screen is filled again at once, the others when shown.
     UpdateCalculationPages();
     UpdateEstimatePage();
+    if (!changed.empty()) RefreshShownPage(true);
+    const AnsiString message = AutoChoiceMessage(frequency, ok, cause, changed);
+    if (!message.empty())
+        Application->MessageBox(message, ApplicationTitle,
+                                MB_OK | (ok && cause.Ok() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }

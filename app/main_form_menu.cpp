@@ -614,10 +614,7 @@ void TAntenne::MOpzioniClick(TObject*) {
         CurrentProject->EstimateOutOfDate = true;
         CurrentProject->Modified = true;
     }
-    const AnsiString shown = SelectedPage();
-    if (shown == PageCalcoliRete || shown == PageCalcoliReteRichiesti || shown == PageCalcoliCanali ||
-        shown == PageCalcoliCanaliRichiesti || (prices && shown == PagePreventivo))
-        ShowSelectedPage();
+    RefreshShownPage(prices);
 }
 
 // ---------------------------------------------------------------- finding

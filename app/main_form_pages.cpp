@@ -234,6 +234,11 @@ void TAntenne::FocusShownPage() {
 
 void TAntenne::TabControlChange(TObject*) { ShowSelectedPage(); }
 
+void TAntenne::RefreshShownPage(bool estimate) {
+    const AnsiString shown = SelectedPage();
+    if (IsReportPage(shown) || (estimate && shown == PagePreventivo)) ShowSelectedPage();
+}
+
 void TAntenne::UpdateCalculationPages() {
     TProgetto* project = CurrentProject;
     if (!project || project->Step == 1) return;

@@ -76,6 +76,10 @@ public:
     float MinDownstreamValue(float value, int32_t band, bool apply, TCella* candidates, uint8_t needsBand5,
                              uint8_t needsBand9) override;
     void ComputeChannels(int32_t flags, int32_t port, uint32_t stamp) override;
+    // The component is an article of its own: the designer's choice goes on
+    // to what every one of its outputs feeds.
+    bool ChooseModel(TCella* candidates, int32_t mode, uint32_t stamp, TProgressBar* progress, int32_t band,
+                     int32_t further) override;
     void ClearBandAccumulators(int32_t band) override;
     void PushSeparation(int32_t port, int32_t band, float limit) override;
     void AcceptSeparation(int32_t port, int32_t band, float value, float limit) override;

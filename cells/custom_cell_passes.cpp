@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cells/custom_cell.h"
+#include "cells/pass_flags.h"
 #include "cells/pass_links.h"
 #include "core/channel_list.h"
 
@@ -110,6 +111,21 @@ void TCellaCustom::ComputeChannels(int32_t flags, int32_t, uint32_t stamp) {
         TListaCanali* own = OutputList(*this, NumThroughOutputs + j);
         if (inner && own) TListaCanali::AddAll(*inner, *own);
     }
+}
+
+bool TCellaCustom::ChooseModel(TCella* candidates, int32_t mode, uint32_t stamp, TProgressBar* progress,
+                               int32_t band, int32_t further) {
+    if (!EnterPass(stamp)) return true;
+    if (!ReachLevels.Allocated()) ResetAuxLevels();
+    bool result = true;
+    for (int32_t j = 0; j < NumOutputs; ++j)
+        if (TCella* next = OutputNeighbour(*this, j))
+            if (!next->ChooseModel(candidates, mode, stamp, progress, band, further)) result = false;
+    if (!(mode & ModeNoChoice)) {
+        ComputeReachWindows();
+        if (progress) AdvanceProgress(progress);
+    }
+    return result;
 }
 
 void TCellaCustom::ClearBandAccumulators(int32_t band) {

@@ -124,13 +124,20 @@ bool Analysis::Propagate() {
 bool Analysis::Link(const TNextCell& record, TCella* cell, TSquareAnalysis& square) {
     if (record.Side >= SideStart) return true;
     const int32_t side = record.Side;
-    if (!square.Waiting[side] || !cell) {
-        if (record.MayEndOpen) return true;
-        return Fail(record.Column, record.Row, record.Side, ErroreNonIngresso);
-    }
     int32_t senderColumn = record.Column, senderRow = record.Row;
     StepAcross(SideOf(side), senderColumn, senderRow);
     TCella* sender = grid_.CellAt(senderColumn, senderRow);
+    if (!square.Waiting[side] || !cell) {
+        if (!record.MayEndOpen) return Fail(record.Column, record.Row, record.Side, ErroreNonIngresso);
+        // A line left open against a side without an input feeds nothing:
+        // the neighbour its placement noted is no cell it is linked to.
+        if (side % 2 == 0 && sender && sender->Overlay) sender = sender->Overlay;
+        if (sender && record.Port >= 0 && static_cast<size_t>(record.Port) < sender->OutputCell.size()) {
+            sender->OutputCell[static_cast<size_t>(record.Port)] = nullptr;
+            sender->OutputPort[static_cast<size_t>(record.Port)] = -1;
+        }
+        return true;
+    }
     TCella* receiver = cell;
     // Vertical lines run on the crossing layer.
     if (side % 2 == 0) {

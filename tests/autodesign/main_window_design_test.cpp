@@ -400,12 +400,17 @@ TEST(MainFormDesign, TheComponentChoiceDescribesTheDrawnNetwork) {
     // clang-format off
     const Case cases[] = {
         {2, false,
-         "Determinazione componenti con calcolo a 200 MHz completata con successo. Verificare i risultati nelle altre "
+         "Determinazione componenti con calcolo a 200 MHz completata con successo. Cambiati 5 componenti: "
+         "R1 (GD-01-10), P1 (GP-S1-D), R2 (GD-01-10), P2 (GP-S1-D) e X1 (GTR-1). Verificare i risultati nelle altre "
          "bande tramite i calcoli di rete.",
          MB_OK | MB_ICONINFORMATION},
+        // Each outlet asks at its socket a least level above the most it bears.
         {4, true,
-         "La rete non ha una struttura sufficientemente regolare per essere dimensionata automaticamente utilizzando i "
-         "componenti selezionati. Verificare i risultati tramite i calcoli di rete.",
+         "Determinazione componenti con calcolo a 862 MHz eseguita, ma in banda b. V, all'uscita 1 del Terminale di "
+         "Testa, nessun livello porta tutte le sue prese entro i livelli ammessi: la presa P2 chiede all'uscita "
+         "almeno 77,6 dBµV, la presa P1 ne sopporta al più 75,5 dBµV. Cambiati 4 componenti, che restano come "
+         "scelti: R1 (GD-01-10), P1 (GP-S1-D), R2 (GD-01-10) e P2 (GP-S1-D). Verificare i risultati tramite i "
+         "calcoli di rete.",
          MB_OK | MB_ICONEXCLAMATION},
     };
     // clang-format on
@@ -843,9 +848,9 @@ TEST(MainFormDesign, AProjectOnTheCommandLineKeepsItsDesignerData) {
 // is offered only when it can work: grey while a run has no length. What
 // else leaves an output of the head end without a level is named in the
 // message: a run without a loss in the band of the calculation, a run that
-// does not pass it on the way to the outlets; the network is "not regular"
-// only when the outlets ask windows that no one level meets (one outlet's
-// run far longer than the other's).
+// does not pass it on the way to the outlets, and outlets that ask windows
+// no one level meets (one outlet's run far longer than the other's), with
+// the level one asks and the most the other bears.
 TEST(MainFormDesign, AutoSizingOfferedOnlyWhenItCanWorkOrNamesWhatStopsIt) {
     ScopedProgram program;
     TAntenne& f = program.Start();
@@ -874,7 +879,8 @@ TEST(MainFormDesign, AutoSizingOfferedOnlyWhenItCanWorkOrNamesWhatStopsIt) {
     const TBanda& chosen = SistemaBandeCorrente->bands[band];
     const std::string head =
         "Determinazione componenti con calcolo a " + FloatToStr(chosen.reference) + " MHz ";
-    const std::string check = " Verificare i risultati tramite i calcoli di rete.";
+    const std::string check =
+        " Nessun articolo è stato cambiato. Verificare i risultati tramite i calcoli di rete.";
     const float branchLength = branch->PassAttenuation();
     const float branchLoss = branch->LossPer100(band);
     const float lineLoss = line->LossPer100(band);
@@ -891,7 +897,8 @@ TEST(MainFormDesign, AutoSizingOfferedOnlyWhenItCanWorkOrNamesWhatStopsIt) {
     } cases[] = {
         {"as designed", AsDesigned, true,
          head +
-             "completata con successo. Verificare i risultati nelle altre bande tramite i calcoli di rete."},
+             "completata con successo. Nessun articolo è stato cambiato. Verificare i risultati nelle altre "
+             "bande tramite i calcoli di rete."},
         {"a run without a length", NoLength, false, ""},
         {"a run without a loss in the band", NoLoss, true,
          head + "non completata: il cavo " + branch->GetShortCode() +
@@ -900,8 +907,12 @@ TEST(MainFormDesign, AutoSizingOfferedOnlyWhenItCanWorkOrNamesWhatStopsIt) {
          head + "non completata: nessuna presa dell'uscita 1 del Terminale di Testa riceve la banda " +
              chosen.bandName + ": il cavo " + line->GetShortCode() + " non la fa passare." + check},
         {"windows no level meets", NoWindow, true,
-         "La rete non ha una struttura sufficientemente regolare per essere dimensionata automaticamente "
-         "utilizzando i componenti selezionati. Verificare i risultati tramite i calcoli di rete."},
+         head + "eseguita, ma in banda " + chosen.bandName +
+             ", all'uscita 1 del Terminale di Testa, nessun livello porta tutte le sue prese entro i livelli "
+             "ammessi: la presa P1 chiede all'uscita almeno 147,3 dBµV, la presa P2 ne sopporta al più 110,1 "
+             "dBµV. "
+             "Cambiato 1 componente, che resta come scelto: R2 (GD-01-26). Verificare i risultati tramite i "
+             "calcoli di rete."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
