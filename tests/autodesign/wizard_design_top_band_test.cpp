@@ -113,15 +113,16 @@ TEST(WizardDesignTopSatelliteBand, TheGuideSaysWhichBandIsNotAimedAtAndItsExampl
     ASSERT_NE(said.find(choices), std::string::npos);
     ASSERT_TRUE(
         std::regex_search(said, m,
-                          std::regex("(\\d+) scale di (\\d+) piani, (\\d+) appartamenti e (\\d+) prese, i "
-                                     "canali dal 21 al 25 e \"Sky\"")));
+                          std::regex("(\\d+) scale di (\\d+) piani, (\\d+) appartamenti e (\\d+) prese, "
+                                     "\"GAN-UHF\" con i canali dal 21 al 25:")));
     const TSweepCase c{TerSat,          false,           8,
                        false,           AlongStaircase,  std::stoi(m[1]),
                        std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
     ASSERT_TRUE(std::regex_search(
         said, m,
         std::regex(
-            "la centrale dà ([0-9,]+) dBµV alle linee satellitari, e all'uscita (\\d+) \"Segnali "
+            "la centrale dà ([0-9,]+) dBµV \\(il livello dell'LNB\\) alle linee satellitari, e all'uscita "
+            "(\\d+) \"Segnali "
             "ammissibili\" chiede almeno ([0-9,]+) in \"sat. 4\" e ([0-9,]+) in \"sat. 5\"; \"Att. Max.\" "
             "nomina in \"sat. 5\" la presa (P\\d+), che riceve \"Sat5\" a ([0-9,]+) dBµV, sotto il minimo "
             "di ([0-9,]+)\\.")));
