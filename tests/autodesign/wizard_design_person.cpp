@@ -434,11 +434,14 @@ std::string VariantName(const TSweepCase& c) {
 
 void PrintTo(const TSweepCase& c, std::ostream* os) { *os << Name(c); }
 
-TOutcome Design(const TSweepCase& c) {
+TOutcome Design(const TSweepCase& c) { return Design(c, nullptr); }
+
+TOutcome Design(const TSweepCase& c, const std::function<void(TAntenne&)>& looked) {
     ScopedProgram program;
     TAntenne& f = StartWithDefaultLibrary(program);
     TOutcome out = DesignAsAPerson(f, c);
     WriteOutcome(Name(c), out);
+    if (looked) looked(f);
     return out;
 }
 

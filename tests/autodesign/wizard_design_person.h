@@ -14,9 +14,12 @@
 // Each design writes what it saw under the build folder
 // (test-artefacts/design-sweep/<case>.txt, and <case>.refused for a refusal),
 // so that the list of what the designer refuses can be read from a run.
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+class TAntenne;
 
 // The sanitizers' designs are several times slower: the sweep and the grids
 // take fewer buildings there.
@@ -90,5 +93,8 @@ struct TOutcome {
 
 // One building designed in a program of its own, and its record written.
 TOutcome Design(const TSweepCase& c);
+// The same, and then what the person looks at in the main window while the
+// program is still there.
+TOutcome Design(const TSweepCase& c, const std::function<void(TAntenne&)>& looked);
 
 }  // namespace design_sweep
