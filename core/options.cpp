@@ -444,8 +444,8 @@ bool TOpzioni::PricesAlike(const TOpzioni& other) const {
 }
 
 std::pair<float, int> TOpzioni::LabourCostOrigin() const {
-    if (costMTypedCurrency >= 0 && costMTypedCurrency < CurrencyCount && costMTypedCurrency != priceCurrency &&
-        costMTyped >= 0.0f) {
+    if (costMTypedCurrency >= 0 && costMTypedCurrency < CurrencyCount &&
+        costMTypedCurrency != priceCurrency && costMTyped >= 0.0f) {
         const double gives = ConvertAmount(costMTyped, costMTypedCurrency, priceCurrency);
         if (gives >= 0.0 && static_cast<float>(gives) == costM) return {costMTyped, costMTypedCurrency};
     }

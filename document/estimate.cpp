@@ -463,7 +463,8 @@ void TDatiPreventivo::NoteDrawnFigures() {
     for (TRigaPreventivo& row : rows_)
         if (!PriceWithinColumn(row.UnitPrice, Currency)) {
             beyond = true;
-            if (const auto at = drawn_.find(row.Code); at != drawn_.end()) row.UnitPrice = at->second.UnitPrice;
+            if (const auto at = drawn_.find(row.Code); at != drawn_.end())
+                row.UnitPrice = at->second.UnitPrice;
         }
     if (beyond && Project) Project->EstimateOutOfDate = true;
     // A row read at the price the drawing gives it takes the drawing's
@@ -512,8 +513,9 @@ void TDatiPreventivo::ForgetDrawnFigures() {
     labourCostSeen_.reset();
 }
 
-TDatiPreventivo::TSourcedPrice TDatiPreventivo::SourcedPrice(const TPriceOrigins& origins, const AnsiString& code,
-                                                             float price, int from, int to) {
+TDatiPreventivo::TSourcedPrice TDatiPreventivo::SourcedPrice(const TPriceOrigins& origins,
+                                                             const AnsiString& code, float price, int from,
+                                                             int to) {
     if (!Opzioni) return {from == to ? price : LevelNone, price, from};
     const auto at = origins.find(code);
     if (at != origins.end() && at->second.GivenCurrency == from && at->second.Given == price) {
@@ -526,8 +528,8 @@ TDatiPreventivo::TSourcedPrice TDatiPreventivo::SourcedPrice(const TPriceOrigins
     return {Opzioni->ConvertAmount(price, from, to), price, from};
 }
 
-double TDatiPreventivo::ExactPrice(const TPriceOrigins& origins, const AnsiString& code, float price, int from,
-                                   int to) {
+double TDatiPreventivo::ExactPrice(const TPriceOrigins& origins, const AnsiString& code, float price,
+                                   int from, int to) {
     return SourcedPrice(origins, code, price, from, to).Converted;
 }
 
@@ -592,8 +594,8 @@ AnsiString TDatiPreventivo::BeyondText(const TPriceBeyond& beyond) {
 
 AnsiString TDatiPreventivo::BeyondRefusal(const TPriceBeyond& beyond, int now, int shown) {
     if (shown == now) return BeyondText(beyond) + " La valuta resta " + TOpzioni::GetCurrencyName(now) + ".";
-    return BeyondText(beyond) + " La valuta del preventivo passa da " + TOpzioni::GetCurrencyName(shown) + " a " +
-           TOpzioni::GetCurrencyName(now) + ".";
+    return BeyondText(beyond) + " La valuta del preventivo passa da " + TOpzioni::GetCurrencyName(shown) +
+           " a " + TOpzioni::GetCurrencyName(now) + ".";
 }
 
 void TDatiPreventivo::HoldEveryPrice(int shown) {

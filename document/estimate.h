@@ -225,8 +225,8 @@ private:
         double Amount;
         int From;
     };
-    static TSourcedPrice SourcedPrice(const TPriceOrigins& origins, const AnsiString& code, float price, int from,
-                                      int to);
+    static TSourcedPrice SourcedPrice(const TPriceOrigins& origins, const AnsiString& code, float price,
+                                      int from, int to);
     static double ExactPrice(const TPriceOrigins& origins, const AnsiString& code, float price, int from, int to);
     // The first of the rows (positions counted through the lists in turn)
     // whose price in `to` the unit price column could not take.

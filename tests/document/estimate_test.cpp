@@ -409,7 +409,8 @@ TEST_F(EstimateKeepsEdits, CurrencyLimitSaysWhatHappened) {
          "99.999,99 Euro sono 193.626.981 Lire"},
         // In lire, the reference currency too: the price's own euro hold it.
         {"the drawing's price raised, lire the reference", CurrencyLire, 4.0f,
-         [this] { cd->Price = 99999.99f; }, CurrencyEuro, "99.999,99 Euro sono 193.626.981 Lire", CurrencyLire},
+         [this] { cd->Price = 99999.99f; }, CurrencyEuro, "99.999,99 Euro sono 193.626.981 Lire",
+         CurrencyLire},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

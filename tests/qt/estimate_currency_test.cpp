@@ -660,7 +660,8 @@ TEST(QtEstimateCurrency, PriceNeverPastItsColumn) {
     ASSERT_TRUE(boxes.Texts.empty()) << boxes.Texts.front();
 
     // The same factor: taken; the estimate goes into marks, and says why.
-    OnCurrencyPage(bar, [](TDatiOpzioni& options) { TypeFactor(options, CurrencyEuro, CurrencyLire, "1000000"); });
+    OnCurrencyPage(bar,
+                   [](TDatiOpzioni& options) { TypeFactor(options, CurrencyEuro, CurrencyLire, "1000000"); });
     EXPECT_FLOAT_EQ(Opzioni->currencyFactors[CurrencyEuro][CurrencyLire], 1000000.0f);
     ClickTab(*form, PagePreventivo);
     EXPECT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
@@ -709,10 +710,8 @@ TEST(QtEstimateCurrency, LabourCostKeepsItsValue) {
         const char* currency;
         const char* shown;
     } steps[] = {
-        {Qt::Key_Down, 1, "Euro", "25,82"},
-        {Qt::Key_Down, 1, "Marchi", nullptr},
-        {Qt::Key_Home, 1, "Lire", "50000"},
-        {Qt::Key_Down, 1, "Euro", "25,82"},
+        {Qt::Key_Down, 1, "Euro", "25,82"}, {Qt::Key_Down, 1, "Marchi", nullptr},
+        {Qt::Key_Home, 1, "Lire", "50000"}, {Qt::Key_Down, 1, "Euro", "25,82"},
         {Qt::Key_Up, 1, "Lire", "50000"},
     };
     for (const Step& step : steps) {
