@@ -517,7 +517,7 @@ void TPaginaPreventivo::ChangeEstimateCurrency(TObject*) {
         // A price the column cannot take in the new currency: the estimate
         // stays as it is, in its currency, and the person is told which.
         Valuta->Text = TOpzioni::GetCurrencyName(old);
-        Warn(TDatiPreventivo::BeyondRefusal(*beyond, old, next, old));
+        Warn(TDatiPreventivo::BeyondRefusal(*beyond, old, old));
         return;
     }
     project_->Modified = true;

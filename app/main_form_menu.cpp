@@ -19,6 +19,7 @@
 #include "dialogs/installer_data.h"
 #include "dialogs/options_form.h"
 #include "dialogs/scheme_size.h"
+#include "document/estimate.h"
 #include "document/grid.h"
 #include "document/project.h"
 #include "document/report_pages.h"
@@ -591,12 +592,20 @@ void TAntenne::MDimensioneSchemiClick(TObject*) {
 }
 
 void TAntenne::MOpzioniClick(TObject*) {
-    const float labourCost = Opzioni ? Opzioni->costM : 0.0f;
-    const int priceCurrency = Opzioni ? Opzioni->priceCurrency : 0;
-    constexpr int factorCount = CurrencyCount * CurrencyCount;
-    AnsiString factors[CurrencyCount][CurrencyCount];
-    if (Opzioni) std::copy_n(&Opzioni->currencyFactorTexts[0][0], factorCount, &factors[0][0]);
-    if (!EditProgramOptions() || !CurrentProject) return;
+    if (!Opzioni) return;
+    const TOpzioni before = *Opzioni;
+    // A change of the factors, the reference currency or the labour cost
+    // that would take a price of the estimate past its column, in the
+    // currency it is in and in the reference one, is not taken; a price
+    // the options of now leave there already is the build's to tell.
+    auto refusal = [this, &before](const TOpzioni& next) -> AnsiString {
+        TDatiPreventivo* estimate = CurrentProject ? CurrentProject->Estimate.get() : nullptr;
+        if (!estimate || next.PricesAlike(before)) return {};
+        const auto beyond = estimate->BeyondUnder(next);
+        if (!beyond || estimate->BeyondUnder(before)) return {};
+        return TDatiPreventivo::BeyondText(*beyond) + " Le opzioni restano quelle di prima.";
+    };
+    if (!EditProgramOptions(refusal) || !CurrentProject) return;
     // The verdicts and colours of the calculated pages follow the limits: they
     // are worked out again when shown (at once for the page on screen).
     for (TGridData* grid : {CurrentProject->NetworkGrid, CurrentProject->HeadEndGrid})
@@ -606,10 +615,7 @@ void TAntenne::MOpzioniClick(TObject*) {
     // conversion table, and a change of their reference currency takes the
     // estimate into it: it is built again at its next showing or printing
     // (rows added by hand kept), and the project holds the new prices.
-    const bool table = Opzioni && !std::equal(&factors[0][0], &factors[0][0] + factorCount,
-                                              &Opzioni->currencyFactorTexts[0][0]);
-    const bool prices =
-        Opzioni && (Opzioni->costM != labourCost || Opzioni->priceCurrency != priceCurrency || table);
+    const bool prices = !Opzioni->PricesAlike(before);
     if (prices) {
         CurrentProject->EstimateOutOfDate = true;
         CurrentProject->Modified = true;

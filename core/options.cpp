@@ -204,6 +204,8 @@ void TOpzioni::ResetToDefaults() {
     doubleDataWithoutZoom = true;
     priceCurrency = CurrencyEuro;
     costM = 0.0f;
+    costMTyped = LevelNone;
+    costMTypedCurrency = -1;
 
     // The factors between the currencies the euro replaced. The stored text is
     // what every later run reads, so the factor is taken from its text: a
@@ -283,6 +285,17 @@ void TOpzioni::Load() {
         priceCurrency = 0;
     }
     costM = read.Float("CostoM", -1.0f);
+    // The figure typed beside it: none when either is missing or is not one.
+    costMTyped = LevelNone;
+    costMTypedCurrency = -1;
+    if (!read.String("CostoMDigitato").empty() && !read.String("ValutaCostoMDigitato").empty()) {
+        costMTyped = read.Float("CostoMDigitato", LevelNone);
+        costMTypedCurrency = read.Byte("ValutaCostoMDigitato", -1);
+        if (costMTypedCurrency < 0 || costMTypedCurrency >= CurrencyCount || !(costMTyped >= 0.0f)) {
+            costMTyped = LevelNone;
+            costMTypedCurrency = -1;
+        }
+    }
 
     projectsDir.clear();
     librariesDir.clear();
@@ -336,6 +349,14 @@ void TOpzioni::Save() {
             ini->WriteString(CurrencyKey(i, j), currencyFactorTexts[i][j]);
     ini->WriteByte("ValutaP", priceCurrency);
     ini->WriteFloat("CostoM", costM);
+    const bool typed = costMTypedCurrency >= 0 && costMTypedCurrency < CurrencyCount && costMTyped >= 0.0f;
+    if (typed) {
+        ini->WriteFloat("CostoMDigitato", costMTyped);
+        ini->WriteByte("ValutaCostoMDigitato", costMTypedCurrency);
+    } else {
+        ini->WriteString("CostoMDigitato", "");
+        ini->WriteString("ValutaCostoMDigitato", "");
+    }
     ini->WriteString("DirProgetti", projectsDir);
     ini->WriteString("DirLibrerie", librariesDir);
     ini->WriteString("FontPreventivi", estimateFont);
@@ -412,6 +433,23 @@ double TOpzioni::ConvertAmount(float amount, int from, int to) const {
 
 float TOpzioni::ConvertPrice(float amount, int from, int to) const {
     return static_cast<float>(ConvertAmount(amount, from, to));
+}
+
+bool TOpzioni::PricesAlike(const TOpzioni& other) const {
+    for (int i = 0; i < CurrencyCount; ++i)
+        for (int j = 0; j < CurrencyCount; ++j)
+            if (currencyFactorTexts[i][j] != other.currencyFactorTexts[i][j]) return false;
+    return priceCurrency == other.priceCurrency && costM == other.costM &&
+           LabourCostOrigin() == other.LabourCostOrigin();
+}
+
+std::pair<float, int> TOpzioni::LabourCostOrigin() const {
+    if (costMTypedCurrency >= 0 && costMTypedCurrency < CurrencyCount &&
+        costMTypedCurrency != priceCurrency && costMTyped >= 0.0f) {
+        const double gives = ConvertAmount(costMTyped, costMTypedCurrency, priceCurrency);
+        if (gives >= 0.0 && static_cast<float>(gives) == costM) return {costMTyped, costMTypedCurrency};
+    }
+    return {costM, priceCurrency};
 }
 
 float TOpzioni::OutletLeast(int32_t band, bool digital) const {

@@ -5,6 +5,7 @@
 // their conversion factors. All of it lives in the settings store.
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "core/levels.h"
 
@@ -86,11 +87,18 @@ public:
     // the caller sees it before the float of a price keeps it.
     double ConvertAmount(float amount, int from, int to) const;
     static void FillMainCurrencies(TStringList& list);  // "Lire", "Euro"
+    // The labour cost's own figure and its currency: the figure typed while
+    // costM is what it gives by the factors of now, else costM in the
+    // reference currency.
+    std::pair<float, int> LabourCostOrigin() const;
     // The window a channel of the band (clamped to the table) and kind must
     // reach the outlets within: the least and the greatest signal.
     float OutletLeast(int32_t band, bool digital) const;
     float OutletMost(int32_t band, bool digital) const;
 
+    // Whether an estimate is priced alike under both: the same factors,
+    // reference currency and labour cost.
+    bool PricesAlike(const TOpzioni& other) const;
     // Equal when every field is, the store and the library list included.
     bool operator==(const TOpzioni& other) const = default;
 
@@ -117,6 +125,13 @@ public:
     AnsiString currencyFactorTexts[CurrencyCount][CurrencyCount];  // "Valute<i>-<j>"
     int8_t priceCurrency = CurrencyEuro;                           // "ValutaP"
     float costM = 0.0f;                                            // "CostoM"
+    // The labour cost as it was typed, when that was in a currency other
+    // than the reference one ("CostoMDigitato", "ValutaCostoMDigitato";
+    // empty when none): costM is what it gives in the reference currency.
+    // A change of the reference currency starts from it, so the cost keeps
+    // the figure typed through any number of changes.
+    float costMTyped = LevelNone;
+    int8_t costMTypedCurrency = -1;
     TLibrerie* libraries = nullptr;
     TIni* ini = nullptr;
     AnsiString projectsDir;                            // "DirProgetti", ends with "/"

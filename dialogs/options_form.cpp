@@ -364,6 +364,10 @@ void TDatiOpzioni::FillFrom(const TOpzioni& o) {
     EditCostoM->Text = NumberText(o.costM);
     labourCurrency_ = ComboValutaP->ItemIndex;
     labourOrigin_.reset();
+    // A cost typed in another currency than the reference one comes back
+    // from that figure when the reference goes back to its currency.
+    if (const auto [amount, currency] = o.LabourCostOrigin(); currency != o.priceCurrency)
+        labourOrigin_ = TLabourOrigin{amount, currency, EditCostoM->Text};
 
     EditDirProgetti->Text = o.projectsDir;
     EditDirLibrerie->Text = o.librariesDir;
@@ -463,6 +467,15 @@ void TDatiOpzioni::ReadInto(TOpzioni& options) const {
     };
     figure(EditMaxLarghezza, o.maxCellWidth);
     figure(EditCostoM, o.costM);
+    // The cost shown is the one converted from a figure typed in another
+    // currency while the edit holds what the conversion wrote.
+    o.costMTyped = LevelNone;
+    o.costMTypedCurrency = -1;
+    const int reference = ComboValutaP->ItemIndex >= 0 ? ComboValutaP->ItemIndex.Get() : o.priceCurrency;
+    if (labourOrigin_ && labourOrigin_->Given == EditCostoM->Text && labourOrigin_->Currency != reference) {
+        o.costMTyped = static_cast<float>(labourOrigin_->Amount);
+        o.costMTypedCurrency = static_cast<int8_t>(labourOrigin_->Currency);
+    }
 
     for (int i = 0; i < CurrencyCount; ++i)
         for (int j = 0; j < CurrencyCount; ++j) {
@@ -504,6 +517,11 @@ void TDatiOpzioni::BOkClick(TObject*) {
     if (!Opzioni) return;
     TOpzioni read = *Opzioni;
     ReadInto(read);
+    if (Refusal)
+        if (const AnsiString why = Refusal(read); !why.empty()) {
+            ShowRefusal(why);
+            return;
+        }
     Result = std::make_unique<TOpzioni>(read);
     ModalResult = mrOk;
 }
@@ -558,12 +576,15 @@ TDatiOpzioni& DatiOpzioni() {
     return *ProgramOptionsForm;
 }
 
-bool EditProgramOptions() {
+bool EditProgramOptions(std::function<AnsiString(const TOpzioni& next)> refusal) {
     if (!Opzioni) return false;
     TDatiOpzioni& form = DatiOpzioni();
     form.Result.reset();
     form.FillFrom(*Opzioni);
-    if (form.ShowModal() != mrOk || !form.Result) return false;
+    form.Refusal = std::move(refusal);
+    const int result = form.ShowModal();
+    form.Refusal = nullptr;
+    if (result != mrOk || !form.Result) return false;
     *Opzioni = *form.Result;
     form.Result.reset();
     Opzioni->Save();

@@ -6,6 +6,7 @@
 // document fonts ("Generale"). Nothing is stored before "Ok"; "Ok" reads
 // every field first and keeps the form open on a text that is not a number.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,6 +69,10 @@ public:
     std::unique_ptr<TOpzioni> Working;
     // What "Ok" read, for the caller to take.
     std::unique_ptr<TOpzioni> Result;
+    // Asked by "Ok" with the options read: why the program cannot take
+    // them, or nothing. On a refusal the person is told and the form stays
+    // open, the program's options as they were.
+    std::function<AnsiString(const TOpzioni& next)> Refusal;
 
     void FormShow(TObject* Sender);
     void CheckNormValue(TObject* Sender);
@@ -112,5 +117,6 @@ private:
 // The program's options form, made on first use.
 TDatiOpzioni& DatiOpzioni();
 // "&Opzioni": fills the form from the program-wide options and shows it; on
-// "Ok" the edited options become the program's and are saved. True then.
-bool EditProgramOptions();
+// "Ok" the edited options become the program's and are saved, unless
+// `refusal` gives a reason not to take them. True when they were taken.
+bool EditProgramOptions(std::function<AnsiString(const TOpzioni& next)> refusal = {});

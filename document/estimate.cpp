@@ -222,10 +222,17 @@ void TDatiPreventivo::AddDrawnRows() {
     labourRow.Code = LabourCode;
     labourRow.Description = "Manodopera";
     labourRow.Unit = UnitHours;
-    const float cost = NotNegative(Opzioni ? Opzioni->costM : 0.0f);
+    // The cost from the figure it was typed as, when that currency goes
+    // into the estimate's: a cost typed in lire is that many lire.
+    auto [typed, typedIn] = Opzioni ? Opzioni->LabourCostOrigin() : std::pair<float, int>{0.0f, CurrencyEuro};
+    if (Opzioni && typedIn != Currency && !(Opzioni->ConvertAmount(typed, typedIn, Currency) >= 0.0)) {
+        typed = Opzioni->costM;
+        typedIn = Opzioni->priceCurrency;
+    }
+    const float cost = NotNegative(typed);
     labourRow.UnitPrice = cost;
-    ConvertToEstimateCurrency(labourRow.UnitPrice, CurrencyOf(Opzioni));
-    add(labourRow, cost, CurrencyOf(Opzioni));
+    ConvertToEstimateCurrency(labourRow.UnitPrice, typedIn);
+    add(labourRow, cost, typedIn);
     LabourPosition = Count() - 1;
 
     // The built rows carry what they show: merged lengths to tenths of a
@@ -247,6 +254,7 @@ void TDatiPreventivo::BuildFromCells() {
     // What stood before: the built rows (the person may have typed over
     // their figures), the labour row, and the rows added by hand after it.
     const int before = Currency;
+    unheld_.reset();
     const bool referenceChanged = referenceSeen_ != CurrencyOf(Opzioni);
     std::vector<TRigaPreventivo> previous, byHand;
     auto labour = std::find_if(rows_.begin(), rows_.end(),
@@ -326,6 +334,7 @@ void TDatiPreventivo::BuildFromCells() {
     TRigaPreventivo labourRow;
     UpdateLabourRow(labourRow);
     if (endInKept) EndInCurrency(kept, before);
+    HoldEveryPrice(before);
 }
 
 namespace {
@@ -348,7 +357,7 @@ bool TDatiPreventivo::ChooseBuildCurrency(const std::vector<TRigaPreventivo>& pr
         // estimate in its own currency, and the person is told which.
         if (beyond) {
             if (!quiet_)
-                Application->MessageBox(BeyondRefusal(*beyond, before, reference, before), ApplicationTitle,
+                Application->MessageBox(BeyondRefusal(*beyond, before, before), ApplicationTitle,
                                         MB_OK | MB_ICONEXCLAMATION);
             Currency = static_cast<uint8_t>(before);
         }
@@ -367,7 +376,7 @@ bool TDatiPreventivo::ChooseBuildCurrency(const std::vector<TRigaPreventivo>& pr
 void TDatiPreventivo::EndInCurrency(int to, int shown) {
     const auto beyond = ConvertPrices(to);
     if (beyond && !quiet_)
-        Application->MessageBox(BeyondRefusal(*beyond, Currency, to, shown), ApplicationTitle,
+        Application->MessageBox(BeyondRefusal(*beyond, Currency, shown), ApplicationTitle,
                                 MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -446,6 +455,18 @@ void TDatiPreventivo::NoteDrawnFigures() {
     drawn_.clear();
     for (const TRigaPreventivo& row : now.rows_) drawn_[row.Code] = row;
     drawnOrigins_ = now.origins_;
+    // A price read beyond the unit price column (written so by a build that
+    // did not hold it) is no figure the column took, so none typed: a row
+    // the drawing gives takes the drawing's price, and the estimate is built
+    // again, which holds every price within the column.
+    bool beyond = false;
+    for (TRigaPreventivo& row : rows_)
+        if (!PriceWithinColumn(row.UnitPrice, Currency)) {
+            beyond = true;
+            if (const auto at = drawn_.find(row.Code); at != drawn_.end())
+                row.UnitPrice = at->second.UnitPrice;
+        }
+    if (beyond && Project) Project->EstimateOutOfDate = true;
     // A row read at the price the drawing gives it takes the drawing's
     // origin (the component's own figure, the options' labour cost): a
     // change of currency then starts from there, as before the save.
@@ -492,18 +513,24 @@ void TDatiPreventivo::ForgetDrawnFigures() {
     labourCostSeen_.reset();
 }
 
-double TDatiPreventivo::ExactPrice(const TPriceOrigins& origins, const AnsiString& code, float price, int from,
-                                   int to) {
-    if (!Opzioni) return from == to ? price : LevelNone;
+TDatiPreventivo::TSourcedPrice TDatiPreventivo::SourcedPrice(const TPriceOrigins& origins,
+                                                             const AnsiString& code, float price, int from,
+                                                             int to) {
+    if (!Opzioni) return {from == to ? price : LevelNone, price, from};
     const auto at = origins.find(code);
     if (at != origins.end() && at->second.GivenCurrency == from && at->second.Given == price) {
         const TPriceOrigin& origin = at->second;
-        if (origin.Currency == to) return origin.Amount;
+        if (origin.Currency == to) return {origin.Amount, origin.Amount, origin.Currency};
         const double converted = Opzioni->ConvertAmount(origin.Amount, origin.Currency, to);
-        if (converted >= 0.0) return converted;
+        if (converted >= 0.0) return {converted, origin.Amount, origin.Currency};
     }
-    if (from == to) return price;
-    return Opzioni->ConvertAmount(price, from, to);
+    if (from == to) return {price, price, from};
+    return {Opzioni->ConvertAmount(price, from, to), price, from};
+}
+
+double TDatiPreventivo::ExactPrice(const TPriceOrigins& origins, const AnsiString& code, float price,
+                                   int from, int to) {
+    return SourcedPrice(origins, code, price, from, to).Converted;
 }
 
 void TDatiPreventivo::NotePriceOrigin(const AnsiString& code, float amount, int currency) {
@@ -529,24 +556,86 @@ void TDatiPreventivo::NoteOrigin(TPriceOrigins& origins, const AnsiString& code,
 std::optional<TDatiPreventivo::TPriceBeyond> TDatiPreventivo::FirstBeyond(
     std::initializer_list<const std::vector<TRigaPreventivo>*> lists, int from, int to) const {
     if (!Opzioni || from == to) return std::nullopt;
-    const double greatest = EstimatePriceRule(to).Greatest();
     int32_t position = 0;
     for (const std::vector<TRigaPreventivo>* rows : lists)
         for (const TRigaPreventivo& r : *rows) {
-            const double price = ExactPrice(origins_, r.Code, r.UnitPrice, from, to);
-            if (price > greatest) return TPriceBeyond{position, r.Code, r.UnitPrice, price};
+            // The figure the conversion starts from is the one the message gives.
+            const TSourcedPrice price = SourcedPrice(origins_, r.Code, r.UnitPrice, from, to);
+            if (!PriceWithinColumn(price.Converted, to))
+                return TPriceBeyond{position, r.Code, price.Amount, price.From, price.Converted, to};
             ++position;
         }
     return std::nullopt;
 }
 
-AnsiString TDatiPreventivo::BeyondRefusal(const TPriceBeyond& beyond, int from, int to, int shown) {
+std::optional<TDatiPreventivo::TPriceBeyond> TDatiPreventivo::BeyondColumn() const {
+    int32_t position = 0;
+    for (const TRigaPreventivo& r : rows_) {
+        if (!PriceWithinColumn(r.UnitPrice, Currency)) {
+            // Where the price came from: its origin while it holds the
+            // price it gave, else the price itself.
+            const TSourcedPrice price = SourcedPrice(origins_, r.Code, r.UnitPrice, Currency, Currency);
+            return TPriceBeyond{position, r.Code, price.Amount, price.From, price.Converted, Currency};
+        }
+        ++position;
+    }
+    return std::nullopt;
+}
+
+AnsiString TDatiPreventivo::BeyondText(const TPriceBeyond& beyond) {
     const AnsiString place = "Prezzo U., riga " + IntToStr(beyond.Position + 1) + " (" + beyond.Code + ")";
-    if (shown == from)
-        return ConversionRefusal(place, beyond.Price, from, beyond.Converted, to, EstimatePriceRule(to));
-    return PriceBeyondText(place, beyond.Price, from, beyond.Converted, to, EstimatePriceRule(to)) +
-           " La valuta del preventivo passa da " + TOpzioni::GetCurrencyName(shown) + " a " +
-           TOpzioni::GetCurrencyName(from) + ".";
+    const TNumberRule rule = EstimatePriceRule(beyond.To);
+    if (beyond.From != beyond.To)
+        return PriceBeyondText(place, beyond.Amount, beyond.From, beyond.Converted, beyond.To, rule);
+    return place + ": " + FormatFloat(TOpzioni::GetCurrencyFormat(beyond.To), beyond.Converted) + " " +
+           TOpzioni::GetCurrencyName(beyond.To) + " è più di quanto un prezzo può essere (" +
+           TNumberRule::Decimal(rule.Least(), rule.Greatest(), rule.Decimals()).Allowed() + ").";
+}
+
+AnsiString TDatiPreventivo::BeyondRefusal(const TPriceBeyond& beyond, int now, int shown) {
+    if (shown == now) return BeyondText(beyond) + " La valuta resta " + TOpzioni::GetCurrencyName(now) + ".";
+    return BeyondText(beyond) + " La valuta del preventivo passa da " + TOpzioni::GetCurrencyName(shown) +
+           " a " + TOpzioni::GetCurrencyName(now) + ".";
+}
+
+void TDatiPreventivo::HoldEveryPrice(int shown) {
+    const auto beyond = BeyondColumn();
+    if (!beyond) return;
+    // The currencies in turn: the one shown before, the reference one, the
+    // price's own, then the two the page offers. The first whose column
+    // takes every price, as a change of the page's currency would convert
+    // them, is the estimate's.
+    const int candidates[] = {shown, CurrencyOf(Opzioni), beyond->From, CurrencyLire, CurrencyEuro};
+    bool held = false;
+    for (size_t i = 0; i < std::size(candidates) && !held; ++i) {
+        const int c = candidates[i];
+        // Past the two the estimate may be in, the price was not held.
+        if (i == 2) unheld_ = beyond;
+        if (c < 0 || c >= CurrencyCount || c == Currency || !Exchanged(Currency, c) ||
+            FirstBeyond({&rows_}, Currency, c))
+            continue;
+        ConvertPrices(c);
+        held = true;
+    }
+    if (!held) unheld_ = beyond;
+    if (!quiet_)
+        Application->MessageBox(BeyondRefusal(*beyond, Currency, shown), ApplicationTitle,
+                                MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::optional<TDatiPreventivo::TPriceBeyond> TDatiPreventivo::BeyondUnder(const TOpzioni& options) const {
+    if (!Opzioni) return std::nullopt;
+    // The build reads the program's options: they are the ones asked about
+    // for the time of a quiet build on a copy, and then what they were.
+    struct TOptionsFor {
+        TOpzioni kept;
+        explicit TOptionsFor(const TOpzioni& asked) : kept(*Opzioni) { *Opzioni = asked; }
+        ~TOptionsFor() { *Opzioni = kept; }
+    } asked(options);
+    TDatiPreventivo trial(*this);
+    trial.quiet_ = true;
+    trial.BuildFromCells();
+    return trial.unheld_;
 }
 
 std::optional<TDatiPreventivo::TPriceBeyond> TDatiPreventivo::ConvertPrices(int to) {

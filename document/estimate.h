@@ -12,6 +12,7 @@
 
 #include "platform/classes.h"
 
+class TOpzioni;
 class TProgetto;
 
 struct TRigaPreventivo {
@@ -100,14 +101,18 @@ public:
     // the labour row, or a hand row of an article the drawing gives) mark
     // the estimate out of date: it was not built from this drawing.
     void NoteDrawnFigures();
-    // A row that a change of currency would price beyond what the unit
-    // price column takes: its position, code, price now and price in the
-    // new currency.
+    // A row whose price stands, or a change of currency would take it,
+    // beyond what the unit price column takes: its position and code, and
+    // the conversion that gives that price: the figure converted (the
+    // price's own, in the currency it was last given in, typed, built or
+    // read) and what it gives in `To`.
     struct TPriceBeyond {
         int32_t Position;
         AnsiString Code;
-        float Price;
+        double Amount;
+        int From;
         double Converted;
+        int To;
     };
     // Every price, and what the drawing gave, into the currency `to`, to its
     // last digit; the estimate's currency becomes `to`. Each price is
@@ -120,12 +125,18 @@ public:
     // The row `code` was priced from `amount` in `currency`: while it holds
     // the price that gave, a change of currency starts from that figure.
     void NotePriceOrigin(const AnsiString& code, float amount, int currency);
-    // Why a change of currency is refused: the row, its price and the
-    // column's limit, and the currency the estimate is in afterwards, which
-    // is `from`: it stays, or, when the estimate was shown in `shown`
-    // before (a build in the reference currency that could not go back
-    // into the estimate's own), it changes from that one.
-    static AnsiString BeyondRefusal(const TPriceBeyond& beyond, int from, int to, int shown);
+    // The row, the conversion and the column's limit, in one sentence.
+    static AnsiString BeyondText(const TPriceBeyond& beyond);
+    // Why a price is not where it was to go: BeyondText, then the currency
+    // the estimate is in now, `now`: it stays when it was shown in it
+    // before, or it passes from `shown` to it.
+    static AnsiString BeyondRefusal(const TPriceBeyond& beyond, int now, int shown);
+    // What a build under `options` (a change of the factors, the reference
+    // currency or the labour cost not yet taken) would price beyond the
+    // unit price column both in the estimate's currency and in the
+    // reference one; nothing when one of them holds every price. The
+    // estimate and the program's options stay as they are.
+    std::optional<TPriceBeyond> BeyondUnder(const TOpzioni& options) const;
 
     // Section 200 body (the tag is the project's). Load raises EReadError
     // when the stream ends inside it.
@@ -162,6 +173,16 @@ private:
     // are in, and the person is told so: the estimate, shown in `shown`
     // before the build, is in that currency now.
     void EndInCurrency(int to, int shown);
+    // The first row whose price stands beyond the unit price column in the
+    // estimate's currency, with the conversion that gave it.
+    std::optional<TPriceBeyond> BeyondColumn() const;
+    // The last step of a build: a price beyond the column takes the
+    // estimate into a currency that holds every price, the one it was
+    // shown in before (`shown`) or the reference one first, and the person
+    // is told which row; when neither holds them the row is kept in
+    // unheld_.
+    void HoldEveryPrice(int shown);
+    std::optional<TPriceBeyond> unheld_;
     std::vector<TRigaPreventivo> rows_;
     // Position of each code's row: rows are found without a walk, so a file
     // of many rows loads in linear time.
@@ -198,6 +219,14 @@ private:
     using TPriceOrigins = std::unordered_map<AnsiString, TPriceOrigin>;
     // The price of the row `code` (now `price` in `from`) in `to`, rounded
     // once to its last digit from its origin; LevelNone without a factor.
+    // With the figure and the currency it was converted from.
+    struct TSourcedPrice {
+        double Converted;
+        double Amount;
+        int From;
+    };
+    static TSourcedPrice SourcedPrice(const TPriceOrigins& origins, const AnsiString& code, float price,
+                                      int from, int to);
     static double ExactPrice(const TPriceOrigins& origins, const AnsiString& code, float price, int from, int to);
     // The first of the rows (positions counted through the lists in turn)
     // whose price in `to` the unit price column could not take.

@@ -83,6 +83,13 @@ TNumberRule EstimatePriceRule(int currency) {
     return TNumberRule::Decimal(0, 99999.99, 2);
 }
 
+bool PriceWithinColumn(double price, int currency) {
+    // Weighed as it shows, to the currency's last digit: a float price of
+    // 99.999,99 is 99999.9921875, and within.
+    const double scale = TOpzioni::CurrencyDecimals(currency) == 0 ? 1.0 : 100.0;
+    return !(std::round(price * scale) > std::round(EstimatePriceRule(currency).Greatest() * scale));
+}
+
 TNumberRule EstimateMinutesRule() { return TNumberRule::Whole(0, 99999, "min"); }
 
 TItemFigureRules ItemFigureRules(int currency) {

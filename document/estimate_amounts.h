@@ -35,6 +35,10 @@ double ReadAmount(const AnsiString& text);
 // minutes, each no larger than a float keeps to that digit.
 TNumberRule EstimateQuantityRule();
 TNumberRule EstimatePriceRule(int currency);
+// Whether the unit price column of the currency takes the price: every
+// price of the estimate, however it came (typed, built, converted, read),
+// is held to this.
+bool PriceWithinColumn(double price, int currency);
 TNumberRule EstimateMinutesRule();
 // The same for an item of the price list, with the fields' names. Its
 // quantity and price are always typed: an empty one is refused, never taken

@@ -383,7 +383,9 @@ TEST_F(EstimateKeepsEdits, AKeptCurrencyThatCannotHoldABuiltPriceIsRefused) {
 // shown there before, a price of the drawing that lire cannot hold (a
 // component's, or one that a higher factor makes too large) brings the
 // estimate back into the options' euro; a reference currency changed to
-// lire leaves in euro an estimate whose euro price lire cannot hold.
+// lire leaves in euro an estimate whose euro price lire cannot hold. With
+// lire the reference currency too, a component's price that lire cannot
+// hold takes the estimate into the euro the price is in.
 TEST_F(EstimateKeepsEdits, CurrencyLimitSaysWhatHappened) {
     auto setFactor = [this](float euroToLire) {
         globals.Options().currencyFactors[CurrencyEuro][CurrencyLire] = euroToLire;
@@ -396,6 +398,7 @@ TEST_F(EstimateKeepsEdits, CurrencyLimitSaysWhatHappened) {
         std::function<void()> change;  // what makes the estimate built again
         int after;                     // the currency that holds every price
         const char* refused;           // the price and what it would be
+        int reference = CurrencyEuro;  // the options' reference currency
     } cases[] = {
         {"the factor raised", CurrencyLire, 5164.56f, [&] { setFactor(2000.0f); }, CurrencyEuro,
          "5.164,56 Euro sono 10.329.120 Lire"},
@@ -404,11 +407,15 @@ TEST_F(EstimateKeepsEdits, CurrencyLimitSaysWhatHappened) {
         {"the reference currency changed", CurrencyEuro, 99999.99f,
          [this] { globals.Options().priceCurrency = CurrencyLire; }, CurrencyEuro,
          "99.999,99 Euro sono 193.626.981 Lire"},
+        // In lire, the reference currency too: the price's own euro hold it.
+        {"the drawing's price raised, lire the reference", CurrencyLire, 4.0f,
+         [this] { cd->Price = 99999.99f; }, CurrencyEuro, "99.999,99 Euro sono 193.626.981 Lire",
+         CurrencyLire},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setFactor(1936.27f);
-        globals.Options().priceCurrency = CurrencyEuro;
+        globals.Options().priceCurrency = c.reference;
         project.Reset(true);
         last = project.NetworkGrid->Anchor;
         AddCell("AB", 5)->Price = 10.0f;

@@ -250,8 +250,8 @@ TEST(QtEstimateCurrency, EstimateCurrencyKeepsThePriceLimit) {
     OnCurrencyPage(bar, [](TDatiOpzioni& options) {
         StepCombo(options.ComboValutaP, Qt::Key_Home);  // "Lire"
         ASSERT_EQ(options.ComboValutaP->Text.Get(), "Lire");
-        // 58,67 marks an hour are 58.083,24 lire.
-        EXPECT_EQ(options.EditCostoM->Text.Get(), "58083");
+        // The 30 euro an hour typed are 58.088,1 lire.
+        EXPECT_EQ(options.EditCostoM->Text.Get(), "58088");
     });
     EXPECT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
     EXPECT_EQ(boxes.Texts, std::vector<std::string>{
@@ -539,4 +539,219 @@ TEST(QtEstimateCurrency, CurrencyTableBothWays) {
               std::vector<std::string>{"Manca il fattore di conversione tra la valuta Marchi e la valuta "
                                        "Lire. E' stato applicato il fattore 1."});
     EXPECT_EQ(LabourPrice(page), "59");
+}
+
+namespace {
+
+// "Lire" reached below the estimate with the arrow keys, from another
+// currency the box shows (one it does not list, as the reference one).
+void ChooseLire(TPaginaPreventivo& page) {
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up})
+        if (page.Valuta->Text.Get() != "Lire") StepCurrency(page, key);
+}
+
+// Every unit price the grid shows within the column of the estimate's
+// currency: 9.999.999 lire, 99.999,99 in the others.
+bool PricesWithinColumn(const TPaginaPreventivo& page, int currency) {
+    // In the currency's last digit, either limit is 9.999.999 of them.
+    const int decimals = TOpzioni::CurrencyDecimals(currency);
+    for (int row = 1; row < page.GridPreventivo->RowCount - 1; ++row)
+        if (Units(page.GridPreventivo->Cells[7][row], decimals) > 9999999) return false;
+    return true;
+}
+
+// The first component row whose euro price (in cents, as the estimate in
+// euro showed it) times the factor goes past the lire column: its number,
+// its code and the sentence that names it, the figures worked out in whole
+// numbers.
+std::string PastTheLireColumn(const TShown& inEuro, int64_t factor) {
+    for (size_t i = 0; i < inEuro.rows.size(); ++i) {
+        const std::string& row = inEuro.rows[i];
+        const size_t blank = row.find(' ');
+        const int64_t cents = Units(row.substr(blank + 1), 2);
+        const int64_t lire = (cents * factor + 50) / 100;
+        if (lire <= 9999999) continue;
+        return "Prezzo U., riga " + std::to_string(i + 1) + " (" + row.substr(0, blank) +
+               "): " + row.substr(blank + 1) + " Euro sono " + FormatFloat("#,##0", double(lire)) +
+               " Lire, più di quanto un prezzo può essere (ammesso un numero intero da 0 a 9.999.999).";
+    }
+    return "(no row past the column)";
+}
+
+}  // namespace
+
+// A factor that would take a price of the estimate past its column. With
+// the estimate in lire, the options' reference currency: the euro→lire
+// factor typed as 1.000.000 and "Ok" is refused, the row named with its
+// euro price and what it would be in lire at that factor; the form stays
+// open, "Annulla" closes it, and the options and every price are as they
+// were. With the reference in marks and the estimate in lire the same
+// factor is taken: the estimate goes into marks, which hold every price,
+// and the message says so with the euro price the row is converted from
+// (not its marks figure) and the lire that factor makes of it.
+TEST(QtEstimateCurrency, PriceNeverPastItsColumn) {
+    ScopedProgram program;
+    TAntenne* form = qttest::StartDesigned(program, 2, 10);
+    QMenuBar* bar = WindowOf(form)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ClickTab(*form, PagePreventivo);
+    TPaginaPreventivo& page = *form->EstimatePage;
+    TDatiPreventivo& estimate = *form->CurrentProject->Estimate;
+    ASSERT_EQ(estimate.Currency, CurrencyEuro);
+    const TShown inEuro = Shown(page);
+    const TShown inMarks = Converted(page, CurrencyMarchi, 195583, 100000);
+    constexpr int64_t factor = 1000000;
+    const std::string named = PastTheLireColumn(inEuro, factor);
+    ASSERT_NE(named, "(no row past the column)");
+
+    // The reference currency in lire: the estimate goes into lire.
+    qttest::TBoxAnswers boxes;
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) {
+        StepCombo(options.ComboValutaP, Qt::Key_Home);
+        ASSERT_EQ(options.ComboValutaP->Text.Get(), "Lire");
+    });
+    ASSERT_EQ(Opzioni->priceCurrency, CurrencyLire);
+    ClickTab(*form, PagePreventivo);
+    ASSERT_EQ(estimate.Currency, CurrencyLire);
+    const TShown inLire = Shown(page);
+    ASSERT_TRUE(boxes.Texts.empty()) << boxes.Texts.front();
+    const TOpzioni before = *Opzioni;
+
+    // The factor raised: refused, the form open until "Annulla".
+    TDatiOpzioni& options = DatiOpzioni();
+    bool stayedOpen = false;
+    ClickMenu(bar, "&Visualizza", "&Opzioni", &options, [&] {
+        const TRect tab = options.Pagine->TabRect(2);
+        QTest::mouseClick(WidgetOf(options.Pagine), Qt::LeftButton, {},
+                          QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+        ASSERT_TRUE(WaitUntil([&] { return options.Pagine->ActivePage == options.PaginaValute; }));
+        TypeFactor(options, CurrencyEuro, CurrencyLire, "1000000");
+        QTest::mouseClick(WidgetOf(options.BOk), Qt::LeftButton);
+        EXPECT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
+        Settle();
+        stayedOpen = WindowOf(&options)->isVisible();
+        qttest::SaveShot(&options, "price-column-refused.png");
+        QTest::mouseClick(WidgetOf(options.BAnnulla), Qt::LeftButton);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !WindowOf(&options)->isVisible(); }));
+    Settle();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{named + " Le opzioni restano quelle di prima."});
+    EXPECT_TRUE(*Opzioni == before);
+    ClickTab(*form, PagePreventivo);
+    EXPECT_EQ(estimate.Currency, CurrencyLire);
+    EXPECT_EQ(Shown(page), inLire);
+    EXPECT_TRUE(PricesWithinColumn(page, CurrencyLire));
+    qttest::SaveShot(form, "price-column-lire.png");
+
+    // The reference in marks, the estimate switched to lire below it.
+    boxes.Texts.clear();
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) {
+        StepCombo(options.ComboValutaP, Qt::Key_Down);
+        StepCombo(options.ComboValutaP, Qt::Key_Down);
+        ASSERT_EQ(options.ComboValutaP->Text.Get(), "Marchi");
+    });
+    ASSERT_EQ(Opzioni->priceCurrency, CurrencyMarchi);
+    ClickTab(*form, PagePreventivo);
+    ASSERT_EQ(estimate.Currency, CurrencyMarchi);
+    ChooseLire(page);
+    ASSERT_EQ(page.Valuta->Text.Get(), "Lire");
+    ASSERT_EQ(estimate.Currency, CurrencyLire);
+    ASSERT_TRUE(boxes.Texts.empty()) << boxes.Texts.front();
+
+    // The same factor: taken; the estimate goes into marks, and says why.
+    OnCurrencyPage(bar,
+                   [](TDatiOpzioni& options) { TypeFactor(options, CurrencyEuro, CurrencyLire, "1000000"); });
+    EXPECT_FLOAT_EQ(Opzioni->currencyFactors[CurrencyEuro][CurrencyLire], 1000000.0f);
+    ClickTab(*form, PagePreventivo);
+    EXPECT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
+    EXPECT_EQ(boxes.Texts,
+              std::vector<std::string>{named + " La valuta del preventivo passa da Lire a Marchi."});
+    EXPECT_EQ(estimate.Currency, CurrencyMarchi);
+    EXPECT_EQ(page.Valuta->Text.Get(), "Marchi");
+    EXPECT_EQ(Shown(page), inMarks) << "converted from euro";
+    EXPECT_TRUE(PricesWithinColumn(page, CurrencyMarchi));
+    qttest::SaveShot(form, "price-column-marks.png");
+}
+
+// The labour cost typed in lire, 50.000 an hour, through three changes of
+// the reference currency each confirmed with "Ok": shown as 25,82 in euro
+// and 50,57 in marks (its worth there), and back in lire the 50.000 typed,
+// not the 49.994 that 25,82 euro make. The estimate in lire prices the
+// labour at 50.000 all along, and the options read again from the settings
+// file keep it.
+TEST(QtEstimateCurrency, LabourCostKeepsItsValue) {
+    ScopedProgram program;
+    TAntenne* form = qttest::StartDesigned(program, 2, 10);
+    QMenuBar* bar = WindowOf(form)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ClickTab(*form, PagePreventivo);
+    TPaginaPreventivo& page = *form->EstimatePage;
+    qttest::TBoxAnswers boxes;
+    StepCurrency(page, Qt::Key_Up);
+    ASSERT_EQ(page.Valuta->Text.Get(), "Lire");
+
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) {
+        StepCombo(options.ComboValutaP, Qt::Key_Home);
+        ASSERT_EQ(options.ComboValutaP->Text.Get(), "Lire");
+        TypeLabourCost(options, "50000");
+    });
+    ASSERT_EQ(Opzioni->priceCurrency, CurrencyLire);
+    ASSERT_FLOAT_EQ(Opzioni->costM, 50000.0f);
+    ClickTab(*form, PagePreventivo);
+    ASSERT_EQ(page.Valuta->Text.Get(), "Lire");
+    EXPECT_EQ(LabourPrice(page), "50.000");
+
+    // Each step: the reference currency reached with the arrow keys, the
+    // cost shown, "Ok", and the labour on the estimate in lire.
+    const struct Step {
+        Qt::Key key;
+        int presses;
+        const char* currency;
+        const char* shown;
+    } steps[] = {
+        {Qt::Key_Down, 1, "Euro", "25,82"}, {Qt::Key_Down, 1, "Marchi", nullptr},
+        {Qt::Key_Home, 1, "Lire", "50000"}, {Qt::Key_Down, 1, "Euro", "25,82"},
+        {Qt::Key_Up, 1, "Lire", "50000"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.currency);
+        std::string shown;
+        OnCurrencyPage(bar, [&](TDatiOpzioni& options) {
+            for (int i = 0; i < step.presses; ++i) StepCombo(options.ComboValutaP, step.key);
+            ASSERT_EQ(options.ComboValutaP->Text.Get(), step.currency);
+            shown = options.EditCostoM->Text.Get();
+        });
+        // In marks, the worth of the lire typed, at the table's factor.
+        const std::string worth =
+            step.shown ? step.shown
+                       : FormatFloat("0.##", Opzioni->ConvertAmount(50000.0f, CurrencyLire, CurrencyMarchi));
+        EXPECT_EQ(shown, worth);
+        EXPECT_EQ(TOpzioni::GetCurrencyName(Opzioni->priceCurrency), step.currency);
+        // The estimate follows the reference currency; below it, lire
+        // chosen again.
+        ClickTab(*form, PagePreventivo);
+        ChooseLire(page);
+        ASSERT_EQ(page.Valuta->Text.Get(), "Lire");
+        EXPECT_EQ(LabourPrice(page), "50.000");
+    }
+    EXPECT_FLOAT_EQ(Opzioni->costM, 50000.0f);
+    EXPECT_TRUE(boxes.Texts.empty()) << boxes.Texts.front();
+
+    // Euro again, and the options read afresh from the settings file, as
+    // the next start reads them: back in lire, the figure typed.
+    OnCurrencyPage(bar, [](TDatiOpzioni& options) { StepCombo(options.ComboValutaP, Qt::Key_Down); });
+    ASSERT_EQ(Opzioni->priceCurrency, CurrencyEuro);
+    TOpzioni read(Opzioni->ini, Opzioni->libraries);
+    read.Load();
+    EXPECT_FLOAT_EQ(read.costM, Opzioni->costM);
+    *Opzioni = read;
+    std::string shown;
+    OnCurrencyPage(bar, [&](TDatiOpzioni& options) {
+        EXPECT_EQ(options.EditCostoM->Text.Get(), "25,82");
+        StepCombo(options.ComboValutaP, Qt::Key_Up);
+        shown = options.EditCostoM->Text.Get();
+    });
+    EXPECT_EQ(shown, "50000");
+    EXPECT_FLOAT_EQ(Opzioni->costM, 50000.0f);
 }
