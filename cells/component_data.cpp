@@ -680,6 +680,16 @@ AnsiString TDatiComponenti::ValuePlaceName(int r, int c) const {
     // "Max"); with nothing over it (a module tab, the converter beside its
     // channel list) the row alone. A column's number is shown nowhere.
     const AnsiString caption = Trim(RowCaption[r]->Text);
+    // A row that holds one value where the header names several bands (a
+    // run's length) is that value alone: the band over its cell is no band
+    // of it.
+    bool otherBands = false, otherValues = false;
+    for (int k = 0; k < DialogBandColumns; ++k) {
+        if (k == c) continue;
+        otherBands = otherBands || BandCell[0][k]->Visible;
+        otherValues = otherValues || ValueEdit[r][k]->Visible;
+    }
+    if (otherBands && !otherValues) return caption;
     const AnsiString band = Trim(BandCell[0][c]->Text);
     if (BandCell[0][c]->Visible && !band.empty()) return caption + ", " + band;
     // What stands next over the cell: a heading only when nothing lies

@@ -186,7 +186,7 @@ TDatiCellaCustom::TDatiCellaCustom(TComponent* owner) : TForm(owner) {
         Palette->Parent = TabControl;
         Palette->DrawWindow = DrawWindow;
         DrawWindow->Palette = Palette;
-        ShowPanelsByOptions();
+        ShowPanels();
     }
 
     OnShow = Handler(this, &TDatiCellaCustom::FormShow);
@@ -220,10 +220,13 @@ void TDatiCellaCustom::GiveBackPanels() {
     if (givenBack_) givenBack_();
 }
 
-void TDatiCellaCustom::ShowPanelsByOptions() {
+void TDatiCellaCustom::ShowPanels() {
     if (!lent_) return;
-    Palette->Visible = Opzioni && Opzioni->showToolbar;
-    CodesPanel->Visible = Opzioni && Opzioni->showCodesPanel;
+    // The circuit is drawn with nothing else: the editor shows both panels
+    // whether or not the main window shows them, and leaves the main
+    // window's display options as they are.
+    Palette->Visible = true;
+    CodesPanel->Visible = true;
 }
 
 // ---------------------------------------------------------------- grids in and out
@@ -510,7 +513,7 @@ void TDatiCellaCustom::BAvantiClick(TObject*) {
             options >> goRangeSelect;
         else
             options << goRangeSelect;
-        ShowPanelsByOptions();
+        ShowPanels();
     }
     DrawWindow->Options = options;
     ArrangeLayout();

@@ -4,8 +4,9 @@
 // circuit, and "Disegno", the symbol with a border of one square on every
 // side, where the entry and exit anchors stand for the component's ports.
 // The main window's component palette and codes panel are lent to it while
-// it is open. "Avanti >>" runs the strict analysis of the circuit and moves
-// both grids to step 2; "<< Indietro" goes back.
+// it is open, and shown there at step 1 whatever the main window shows.
+// "Avanti >>" runs the strict analysis of the circuit and moves both grids
+// to step 2; "<< Indietro" goes back.
 //
 // TCambiaDimensioni asks for the symbol's new size.
 #include <cstdint>
@@ -138,7 +139,8 @@ public:
     TGridData StructureGrid{nullptr, CustomEditorGridSize, CustomEditorGridSize, GridCustom};
 
 private:
-    void ShowPanelsByOptions();
+    // The lent palette and codes panel shown for drawing the circuit.
+    void ShowPanels();
     int32_t Step() const { return StructureGrid.Step; }
     void SetStep(int32_t step);
 

@@ -114,7 +114,13 @@ AnsiString TNumberRule::Allowed() const {
 
 AnsiString TNumberRule::Refusal(const AnsiString& place, const AnsiString& text) const {
     if (Accepts(text)) return AnsiString();
-    return (place.empty() ? AnsiString() : place + ": ") + "\"" + text + "\" non è ammesso: " + Allowed() + ".";
+    // A place is named after the captions a form shows, some of which are
+    // spaced out for their column ("Lunghezza  [m]"); the sentence takes one
+    // space between its words.
+    AnsiString name;
+    for (char ch : place)
+        if (ch != ' ' || name.empty() || name.back() != ' ') name += ch;
+    return (name.empty() ? AnsiString() : name + ": ") + "\"" + text + "\" non è ammesso: " + Allowed() + ".";
 }
 
 void ShowRefusal(const AnsiString& message) {

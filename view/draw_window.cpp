@@ -105,8 +105,13 @@ int32_t TDrawWindow::Step() const {
 
 void TDrawWindow::SetGrid(TGridData* grid) {
     if (grid_) {
-        grid_->SavedLeft = LeftCol;
-        grid_->SavedTop = TopRow;
+        // A view the last zoom (or the showing) left as it was keeps the
+        // square the zooms keep, not where a smaller square size had to hold
+        // the view back: that square comes back when the page is zoomed in
+        // again, whichever page the zoom is made on.
+        const bool kept = zoomGrid_ == grid_ && LeftCol == zoomShownLeft_ && TopRow == zoomShownTop_;
+        grid_->SavedLeft = kept ? zoomLeft_ : LeftCol.Get();
+        grid_->SavedTop = kept ? zoomTop_ : TopRow.Get();
         grid_->DetachView(this);
     }
     BeginUpdate();
@@ -121,14 +126,27 @@ void TDrawWindow::SetGrid(TGridData* grid) {
         if (grid_->SavedLeft < 0 || grid_->SavedTop < 0) {
             // Shown for the first time: the head end from its bottom, where the
             // terminal stands, any other grid from its top; centred across.
-            top = grid_->Kind == GridHeadEnd ? grid_->Rows - VisibleRowCount() : 0;
-            left = grid_->Columns / 2 - VisibleColCount() / 2;
+            // The square at the top left is the one the largest squares show
+            // there, so that zooming in to them shows that view whatever the
+            // size the grid is first shown at.
+            const int pitch = LargestSquare + GridLineWidth;
+            const int32_t across = std::max(1, (ClientWidth + GridLineWidth) / pitch);
+            const int32_t down = std::max(1, (ClientHeight + GridLineWidth) / pitch);
+            top = Clamp(grid_->Kind == GridHeadEnd ? grid_->Rows - down : 0, grid_->Rows, down);
+            left = Clamp(grid_->Columns / 2 - across / 2, grid_->Columns, across);
         } else {
             top = grid_->SavedTop;
             left = grid_->SavedLeft;
         }
-        LeftCol = Clamp(left, ColCount, VisibleColCount());
-        TopRow = Clamp(top, RowCount, VisibleRowCount());
+        // The control holds the view back where the grid's last squares
+        // reach its edge; the zooms on this grid keep its own square.
+        LeftCol = left;
+        TopRow = top;
+        zoomGrid_ = grid_;
+        zoomLeft_ = left;
+        zoomTop_ = top;
+        zoomShownLeft_ = LeftCol;
+        zoomShownTop_ = TopRow;
     }
     EndUpdate();
 }

@@ -43,7 +43,7 @@ struct TAmplifierCase {
 void PrintTo(const TAmplifierCase& c, std::ostream* out) { *out << c.name; }
 
 const TAmplifierCase Cases[] = {
-    {"letters_in_the_gain_regulation_of_sat_1", "abc", "19,73", "Reg. guadagno  [-dB], sat. 1",
+    {"letters_in_the_gain_regulation_of_sat_1", "abc", "19,73", "Reg. guadagno [-dB], sat. 1",
      [](TDatiComponenti& f) { return f.ValueEdit[2][Sat1]; },
      [](const TCella& c) { return c.Attenuation->Get3(0, GainRegulation, Sat1); }, 19.73f},
     {"a_negative_price", "-5", "80,00", "Prezzo", [](TDatiComponenti& f) { return f.EditPrezzo; },

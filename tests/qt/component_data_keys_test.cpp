@@ -236,7 +236,8 @@ TEST(QtComponentDataKeys, AModulesChannelRowKeepsItsPlanUntilAnEdgeIsTaken) {
             ASSERT_TRUE(TypeOver(f, f.ValueEdit[2][0], "abc"));
             Press(Qt::Key_Tab, boxes, 2);
             ASSERT_EQ(boxes.Texts.size(), 2u) << ::testing::PrintToString(boxes.Texts);
-            EXPECT_EQ(boxes.Texts[1].rfind(gain + ": \"abc\" non è ammesso", 0), 0u) << boxes.Texts[1];
+            EXPECT_EQ(boxes.Texts[1].rfind(qttest::OneSpaced(gain) + ": \"abc\" non è ammesso", 0), 0u)
+                << boxes.Texts[1];
             qttest::SaveShot(&f, "component-data-keys-module-row.png");
             QTest::mouseClick(WidgetOf(f.ButtonOk), Qt::LeftButton);
         });

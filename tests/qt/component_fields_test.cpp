@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cells/amplifiers.h"
+#include "cells/cables.h"
 #include "cells/factory.h"
 #include "cells/graphic_cells.h"
 #include "cells/sources.h"
@@ -400,7 +401,7 @@ TEST_P(QtNegativeFigures, ANegativeFigureIsRefusedWhereNoneExists) {
         keys.Press(Qt::Key_Tab);
         ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
         const std::string band = Trim(f.BandCell[0][c.band]->Text);
-        EXPECT_EQ(boxes.Texts[0], Trim(c.caption) + ", " + band +
+        EXPECT_EQ(boxes.Texts[0], qttest::OneSpaced(Trim(c.caption)) + ", " + band +
                                       ": \"-5\" non è ammesso: ammesso un numero da 0 a 200 dB con al più 2 "
                                       "decimali, oppure \"*\", oppure \"<\", oppure nulla (nessun valore).");
         EXPECT_TRUE(WaitUntil([&] { return qttest::KeyTarget(WindowOf(&f)) == LineOf(place); }));
@@ -482,3 +483,69 @@ TEST(QtComponentFields, TheEstimateBillsThePriceTheFormKept) {
     EXPECT_EQ(Trim(grid->Cells[8][row]), Trim(FormatFloat("#,##0.00", quantity * 7.9)));
     qttest::SaveShot(form, "component-fields-estimate-price.png");
 }
+
+namespace {
+
+// A text typed over a value of a run's form, and Tab: the message that
+// refuses it names the place as the form shows it.
+struct TRunCase {
+    const char* name;
+    int line, band;  // the value edit
+    const char* typed;
+    bool banded;        // the place is one band's value: the band is named
+    const char* named;  // the line as the message names it
+};
+
+void PrintTo(const TRunCase& c, std::ostream* out) { *out << c.name; }
+
+const TRunCase RunCases[] = {
+    {"length_2000", 1, 0, "2000", false, "Lunghezza [m]"},
+    {"length_711", 1, 0, "711", false, "Lunghezza [m]"},
+    {"negative_length", 1, 0, "-1", false, "Lunghezza [m]"},
+    {"loss_of_the_first_band", 0, 0, "-5", true, "Attenuazione [dB/100m]"},
+    {"loss_of_the_third_band", 0, 2, "-5", true, "Attenuazione [dB/100m]"},
+};
+
+class QtRunRefusal : public ::testing::TestWithParam<TRunCase> {};
+
+}  // namespace
+
+// A run's length is one value for the run: its refusal names "Lunghezza
+// [m]" and no band, though the header over its cell names the first band;
+// the loss, one value a band, names its band. No double space.
+TEST_P(QtRunRefusal, LengthRefusalNamesTheLength) {
+    const TRunCase& c = GetParam();
+    qttest::TComponentFixture fixture;
+    TGridData grid{nullptr, 75, 75, GridNetwork};
+    auto owned = std::make_unique<TNCavo>(&grid, 1, 0, 4, 4, 0, 0);
+    TNCavo& run = *owned;
+    ASSERT_TRUE(grid.InsertCell(std::move(owned), false, 0));
+    run.RunEnd = 1;  // a run of one segment: its form is its own
+    run.SetLength(12.0f);
+    qttest::BoxWatch boxes;
+    EditCell(run, fixture.Form(), [&](TDatiComponenti& f, const qttest::TFormKeys& keys) {
+        TEdit* place = f.ValueEdit[c.line][c.band];
+        ASSERT_TRUE(LineOf(place)->isVisible());
+        const std::string before = TextOf(place);
+        // The length stands under the first band's header.
+        ASSERT_TRUE(f.BandCell[0][0]->Visible.Get());
+        ASSERT_FALSE(Trim(f.BandCell[0][0]->Text).empty());
+        ASSERT_TRUE(TypeOver(keys, place, c.typed));
+        keys.Press(Qt::Key_Tab);
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
+        const std::string named =
+            std::string(c.named) + (c.banded ? ", " + Trim(f.BandCell[0][c.band]->Text) : std::string());
+        const std::string said = boxes.Texts[0];
+        const std::string opening = named + ": \"" + c.typed + "\" non è ammesso: ammesso un numero da 0 a ";
+        EXPECT_EQ(said.rfind(opening, 0), 0u) << said;
+        EXPECT_EQ(said.find("  "), std::string::npos) << said;
+        if (std::string(c.name) == "length_2000") qttest::SaveShot(&f, "component-fields-run-length.png");
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(place) == before; }));
+        ClickAnnulla(f);
+    });
+    EXPECT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_FLOAT_EQ(run.PassAttenuation(), 12.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedOverAValue, QtRunRefusal, ::testing::ValuesIn(RunCases),
+                         [](const auto& info) { return std::string(info.param.name); });

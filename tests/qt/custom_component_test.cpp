@@ -33,6 +33,7 @@
 #include "support/design_components.h"
 #include "qt/menu_clicks.h"
 #include "qt/qt_test_support.h"
+#include "support/custom_cells.h"
 #include "support/library_program.h"
 #include "support/globals_fixture.h"
 #include "support/program_fixture.h"
@@ -448,4 +449,76 @@ TEST(QtCustomComponent, EditorToolStaysInTheEditor) {
         qttest::SaveShot(&form, (std::string("custom-component-tool-back-") + tool + ".png").c_str());
         ASSERT_NE(dynamic_cast<TCellaCustom*>(grid->CellAt(column, row)), nullptr) << "the component is gone";
     }
+}
+
+// The program started afresh, as every start leaves the main window: no
+// palette and no codes panel shown there. A custom component's form,
+// "Struttura": the editor shows both all the same, and with them a part is
+// placed on the circuit and the circuit's splitter erased, with the mouse.
+// The main window's display options stay as they were, and so its panels.
+TEST(QtCustomComponent, EditorUsableAfterAFreshStart) {
+    ScopedProgram program;
+    TAntenne& form = program.Start();
+    qttest::EndSplash(form);
+    Settle();
+    ASSERT_EQ(program.Stored("BarraStrumenti"), "0");
+    ASSERT_EQ(program.Stored("PannelloCodici"), "0");
+    ASSERT_FALSE(WindowOf(form.Palette)->isVisible());
+    ASSERT_FALSE(WindowOf(form.CodesPanel)->isVisible());
+    TDrawWindow* drawing = form.DrawWindow;
+    TGridData* grid = drawing->Grid();
+    ASSERT_EQ(grid, form.CurrentProject->NetworkGrid);
+    constexpr int32_t column = 37, row = 1;
+    ASSERT_TRUE(grid->InsertCell(MakeCustomSplitter(grid, column, row), false, 0));
+    drawing->LeftCol = column - 3;
+    drawing->TopRow = 0;
+    Settle();
+    TDatiComponenti* data = DatiComponenti;
+
+    bool panelsShown = false, closed = false;
+    std::string placed, left;
+    qttest::WhenInFront(data, [&] {
+        Settle();
+        qttest::WhenShown(
+            "the editor", [] { return EditorInFront() != nullptr; },
+            [&] {
+                TDatiCellaCustom& editor = *EditorInFront();
+                Settle();
+                ASSERT_EQ(editor.DrawWindow->Grid(), &editor.StructureGrid);
+                panelsShown = editor.Palette && editor.CodesPanel && WindowOf(editor.Palette)->isVisible() &&
+                              WindowOf(editor.CodesPanel)->isVisible();
+                qttest::SaveShot(&editor, "custom-editor-fresh-start.png");
+                if (panelsShown) {
+                    // A splitter of the palette on an empty square, then
+                    // the circuit's own splitter erased.
+                    ASSERT_EQ(editor.StructureGrid.CellAt(3, 3), nullptr);
+                    ClickTool(editor.Palette, "BDivisore3");
+                    ClickSquare(editor.DrawWindow, 3, 3);
+                    placed = Parts(editor.StructureGrid);
+                    ClickTool(editor.Palette, "BEraser");
+                    ClickSquare(editor.DrawWindow, 1, 1);
+                    left = Parts(editor.StructureGrid);
+                }
+                QTest::mouseClick(WidgetOf(editor.BAnnulla), Qt::LeftButton);
+            });
+        QTest::mouseClick(WindowOf(data->ButtonStruttura), Qt::LeftButton);
+        Settle();
+        closed = true;
+        QTest::mouseClick(WindowOf(data->ButtonAnnulla), Qt::LeftButton);
+    });
+    qttest::DoubleClickCell(drawing, *grid->CellAt(column, row));
+    ASSERT_TRUE(WaitUntil([&] { return closed && !data->Visible; }));
+    EXPECT_TRUE(panelsShown) << "the editor shows no palette or no codes panel";
+    EXPECT_EQ(placed, "53@0,1 2; 52@1,0 1; 3@1,1 ; 53@2,1 1; 3@3,3 ; ");
+    EXPECT_EQ(left, "53@0,1 2; 52@1,0 1; 53@2,1 1; 3@3,3 ; ");
+
+    // The main window as it was: its options, its settings, its panels.
+    EXPECT_FALSE(Opzioni->showToolbar);
+    EXPECT_FALSE(Opzioni->showCodesPanel);
+    EXPECT_EQ(program.Stored("BarraStrumenti"), "0");
+    EXPECT_EQ(program.Stored("PannelloCodici"), "0");
+    EXPECT_FALSE(WindowOf(form.Palette)->isVisible());
+    EXPECT_FALSE(WindowOf(form.CodesPanel)->isVisible());
+    EXPECT_TRUE(WindowOf(&form)->isAncestorOf(WindowOf(form.Palette)));
+    EXPECT_EQ(form.Palette->DrawWindow, drawing);
 }

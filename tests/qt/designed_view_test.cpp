@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
+#include "core/cell_codes.h"
 #include "document/grid.h"
 #include "document/project.h"
 #include "qt/designed_project.h"
+#include "qt/drawing_steps.h"
 #include "qt/qt_test_support.h"
 #include "view/draw_window.h"
 
@@ -64,3 +66,76 @@ TEST(QtDesignedView, ZoomingOutAndBackInShowsTheSameDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The square at the top left of the drawing shown, and whether a cell of
+// its grid shows on it.
+struct TView {
+    int32_t left, top;
+};
+TView ViewOf(const TDrawWindow* window) { return {window->LeftCol.Get(), window->TopRow.Get()}; }
+bool DrawingInView(TDrawWindow* window) {
+    for (TCella* c = window->Grid()->Anchor; c; c = c->NextCell)
+        if (c->TypeCode != CodeHeadEnd && !window->CellRect(c->Column, c->Row).IsEmpty()) return true;
+    return false;
+}
+
+void Zoom(TDrawWindow* window, Qt::Key key, std::initializer_list<int> sizes) {
+    QWidget* grid = WidgetOf(window);
+    grid->setFocus();
+    Settle();
+    for (int size : sizes) {
+        QTest::keyClick(grid, key, Qt::ControlModifier);
+        Settle();
+        ASSERT_EQ(window->DefaultColWidth.Get(), size);
+    }
+}
+
+}  // namespace
+
+// In the drawing step, each page keeps its own square at the top left
+// through the zooms made on the other: "Rete" shown scrolled towards its
+// right-hand squares, "Testa" shown; on "Testa" Ctrl+I twice, then "Rete",
+// Ctrl+O twice: "Rete" shows the squares it showed before, its drawing in
+// view; "Testa" too. Screenshots: zoom-pages-rete.png, zoom-pages-testa.png.
+TEST(QtDesignedView, ZoomKeepsTheDrawingInView) {
+    ScopedProgram program;
+    TAntenne* form = StartDesigned(program, 4, 8);
+    ASSERT_NE(form, nullptr);
+    StepWithFine(*form);
+    ASSERT_EQ(form->CurrentProject->Step, 1);
+    TDrawWindow* window = form->DrawWindow;
+    ASSERT_EQ(window->DefaultColWidth.Get(), 42);
+    ClickTab(*form, "Rete");
+    ASSERT_EQ(window->Grid(), form->CurrentProject->NetworkGrid);
+    // The drawing's right-hand part at the left of the view, as with the
+    // scroll bar: far enough that the smallest squares, which show the
+    // grid's last column sooner, must hold the view back.
+    const TCellRect used = window->Grid()->GetUsedArea();
+    window->LeftCol = std::max(0, used.Right - 1);
+    Settle();
+    ASSERT_TRUE(DrawingInView(window));
+    const TView rete = ViewOf(window);
+    ClickTab(*form, "Testa");
+    ASSERT_EQ(window->Grid(), form->CurrentProject->HeadEndGrid);
+    ASSERT_TRUE(DrawingInView(window));
+    const TView testa = ViewOf(window);
+
+    Zoom(window, Qt::Key_I, {21, 15});
+    ClickTab(*form, "Rete");
+    ASSERT_EQ(window->DefaultColWidth.Get(), 15);
+    // At 15 the view holds back as far as the grid's last squares ask.
+    ASSERT_LT(window->LeftCol.Get(), rete.left) << "the test's view asks no holding back";
+    Zoom(window, Qt::Key_O, {21, 42});
+    qttest::SaveShot(form, "zoom-pages-rete.png");
+    EXPECT_EQ(ViewOf(window).left, rete.left);
+    EXPECT_EQ(ViewOf(window).top, rete.top);
+    EXPECT_TRUE(DrawingInView(window));
+
+    ClickTab(*form, "Testa");
+    qttest::SaveShot(form, "zoom-pages-testa.png");
+    EXPECT_EQ(ViewOf(window).left, testa.left);
+    EXPECT_EQ(ViewOf(window).top, testa.top);
+    EXPECT_TRUE(DrawingInView(window));
+}

@@ -201,8 +201,9 @@ bool RefusedOnce(TCustomForm& form, const TNumericPlace& place, const std::strin
     });
     Settle();
     EXPECT_EQ(boxes.Texts.size(), 1u) << "messages: " << ::testing::PrintToString(boxes.Texts);
-    const std::string said = place.Name + ": \"" + text + "\" non è ammesso";
+    const std::string said = OneSpaced(place.Name) + ": \"" + text + "\" non è ammesso";
     EXPECT_NE(boxes.Texts.front().find(said), std::string::npos) << boxes.Texts.front() << "\nwanted: " << said;
+    EXPECT_EQ(boxes.Texts.front().find("  "), std::string::npos) << boxes.Texts.front();
     EXPECT_EQ(PlaceText(place), before);
     EXPECT_EQ(RowTexts(place), rowBefore) << "the row of the place";
     EXPECT_TRUE(back) << "the keyboard is not back at the place; it is at " << Where(form);
@@ -393,6 +394,15 @@ void ExpectPlaceNamesShown(const std::string& formName, const std::vector<TNumer
         const TWinControl* table = cell->Parent;
         const int left = cell->Left.Get(), right = left + cell->Width.Get();
         std::vector<std::string> rows, over;
+        // A cell alone on its line holds the line's one value: whatever
+        // stands over it names the columns of other lines.
+        bool alone = true;
+        for (int i = 0; i < table->ControlCount(); ++i) {
+            const auto* other = dynamic_cast<const TCustomEdit*>(table->Controls(i));
+            if (other && other != cell && other->TableCell && other->Visible.Get() &&
+                other->Top.Get() == cell->Top.Get())
+                alone = false;
+        }
         for (int i = 0; i < table->ControlCount(); ++i) {
             const TControl* c = table->Controls(i);
             if (c == cell || !c->Visible.Get() || ShownText(c).empty()) continue;
@@ -409,7 +419,8 @@ void ExpectPlaceNamesShown(const std::string& formName, const std::vector<TNumer
         bool shown = false;
         for (const std::string& row : rows) {
             shown = shown || place.Name == row;
-            for (const std::string& above : over) shown = shown || place.Name == row + ", " + above;
+            if (!alone)
+                for (const std::string& above : over) shown = shown || place.Name == row + ", " + above;
         }
         EXPECT_TRUE(shown) << "\"" << place.Name << "\" is not what the form shows at the place: rows "
                            << ::testing::PrintToString(rows) << ", over it " << ::testing::PrintToString(over);

@@ -30,7 +30,8 @@ void PressInvioOnCellsThatTakeNoTyping(TCustomForm& form, const std::string& for
                                const std::vector<TNumericPlace>& places);
 
 // Fails when a place in a table of edits is named otherwise than the table shows it: its
-// row's caption, alone or with the text that stands over it (a band's name, a heading).
+// row's caption, alone or with the text that stands over it (a band's name, a heading);
+// a cell alone on its row, the row's one value, by the caption alone.
 void ExpectPlaceNamesShown(const std::string& formName, const std::vector<TNumericPlace>& places);
 
 // Fails when the form has a place a person can type in that says neither text nor number.

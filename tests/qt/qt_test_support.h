@@ -126,6 +126,15 @@ inline void TypeInto(TEdit* edit, const char* text) {
     Settle();
 }
 
+// A caption as a message names it: one space between its words, however
+// the form spaces it out for its column.
+inline std::string OneSpaced(const std::string& caption) {
+    std::string out;
+    for (char ch : caption)
+        if (ch != ' ' || out.empty() || out.back() != ' ') out += ch;
+    return out;
+}
+
 // Answers every message box shown while it lives and keeps its text.
 class BoxWatch {
 public:
