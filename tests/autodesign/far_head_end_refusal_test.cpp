@@ -151,6 +151,12 @@ TEST(FarHeadEndRefusedAtTheChoice, RefusalsNeverBelowTheFloor) {
         // staircase lifted back from the floor.
         {{Sat, false, 1, false, Default, 1, 4, 2, 1, Channels21To25, -1, -1, -1, -1, 1000},
          "In testa alla scala 1 servono 70,4 dBµV (satellite), la centrale di testa non ne porta."},
+        // A modular head end the finals leave short on a large building, the
+        // antennas 1000 m away: the filters alone give what reached them at
+        // the floor.
+        {{Ter, false, 1, false, Default, 4, 12, 6, 3, Channels21To60, -1, -1, -1, 1000},
+         "i finali della serie GTM ne danno al più 110,1 con i 40 canali che portano, i filtri da soli con "
+         "il segnale delle antenne non ne danno."},
     };
     for (const TBelowFloor& c : cases) {
         SCOPED_TRACE(Name(c.building));
