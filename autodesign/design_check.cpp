@@ -376,14 +376,17 @@ bool TCreaAuto::RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel) {
     const int32_t top = std::clamp(Settings->Building->Staircases[s].FloorCount, 0, DesignFloorsMax) - 1;
     // Above the rows of the floors: the staircase's own head.
     if (floor < 0) floor = top;
-    const double arriving = LevelOut(head->up, head->upOutput, channel);
-    if (!IsRealLevel(float(arriving))) return false;
+    const TListaCanali* atHead = OutputList(*head->up, head->upOutput);
+    const TCanale* reaching = atHead ? atHead->FindByFrequency(channel) : nullptr;
+    if (!reaching || !IsRealLevel(reaching->levelMin)) return false;
+    const double arriving = reaching->levelMin;
     // What the outlets the head feeds this channel to lack under their least
     // signal, and the room they keep under their greatest.
-    // The calculation takes no level below 0 dBµV: a channel that reaches
-    // the head or an outlet at 0 may have lost more than that shows, and
-    // what the outlets lack is then not read from their levels.
-    bool floored = !(arriving > 0.0);
+    // The calculation takes no level below 0 dBµV: a channel that met it on
+    // its way to the head or to an outlet may have lost more than that
+    // shows, and what the outlets lack is then not read from their levels.
+    const bool headFloored = MetTheFloor(*reaching);
+    bool floored = headFloored;
     double lacking = LevelNone, room = -LevelNone;
     for (TCella* o = network->FirstOutlet; o; o = o->NextOutlet) {
         const TListaCanali* received = Received(*o);
@@ -392,7 +395,7 @@ bool TCreaAuto::RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel) {
         const std::vector<TFeed> down = o == &outlet ? way : WayFrom(terminal, o, channel);
         if (std::none_of(down.begin(), down.end(), [&](const TFeed& f) { return f.cell == head->cell; }))
             continue;
-        floored = floored || !(c->levelMin > 0.0f);
+        floored = floored || MetTheFloor(*c);
         lacking = std::max(lacking, Least(*c) - c->levelMin);
         room = std::min(room, Most(*c) - c->levelMax);
     }
@@ -410,11 +413,10 @@ bool TCreaAuto::RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel) {
     const TRiserFeeder feeder = lines       ? TRiserFeeder::SwitchLines
                                 : amplified ? TRiserFeeder::LineAmplifier
                                             : TRiserFeeder::HeadEnd;
-    double gap = 0.0;
     if (floored) {
         // What the head asks, from the window the required-level pass left
         // at the input the channel comes in by, against what reaches it
-        // while that is above 0 dBµV.
+        // where that never met the floor on its way.
         const TCella& cell = *head->cell;
         const TFinestra* window = nullptr;
         for (int32_t i = 0; i < static_cast<int32_t>(cell.InputCell.size()) && !window; ++i)
@@ -422,22 +424,26 @@ bool TCreaAuto::RefuseShortAtRiserHead(TCella& outlet, const TCanale& channel) {
                 window = WindowAt(cell.InputLevels, i, channel.band);
         if (!window || !IsRealLevel(window->Min)) {
             Report(StaircaseSignalTooHigh);
-        } else if (const double asked = window->Min; arriving > 0.0 && asked > arriving) {
-            const AnsiString figures = RiserHeadShortFigures(piece, asked, arriving, kind, feeder, &gap);
-            Report(StaircaseSignalTooHigh + (" " + figures), figures, gap);
         } else {
-            Report(StaircaseSignalTooHigh +
-                   (" " + RiserHeadShortFigures(piece, asked, std::nullopt, kind, feeder, nullptr)));
+            const double asked = window->Min;
+            std::optional<double> gap;
+            const AnsiString figures = RiserHeadShortFigures(
+                piece, asked,
+                !headFloored && asked > arriving ? std::optional<double>(arriving) : std::nullopt, kind,
+                feeder, &gap);
+            Report(StaircaseSignalTooHigh + (" " + figures), figures, gap);
         }
         return true;
     }
     if (lacking > room) {
         // Raised by what the farthest lacks, the nearest would pass its greatest.
+        double gap = 0.0;
         const AnsiString figures =
             RiserHeadApartFigures(piece, arriving + lacking, arriving + room, kind, &gap);
         Report(StaircaseLevelsApart + (" " + figures), figures, gap);
         return true;
     }
+    std::optional<double> gap;
     const AnsiString figures = RiserHeadShortFigures(piece, arriving + lacking, arriving, kind, feeder, &gap);
     Report(StaircaseSignalTooHigh + (" " + figures), figures, gap);
     return true;

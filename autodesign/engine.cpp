@@ -151,11 +151,11 @@ void TCreaAuto::Report(const AnsiString& text) {
     if (Reporter) Reporter->Report(text);
 }
 
-void TCreaAuto::Report(const AnsiString& text, const AnsiString& figures, double gap) {
+void TCreaAuto::Report(const AnsiString& text, const AnsiString& figures, std::optional<double> gap) {
     // The measure goes with the message that goes out first.
     const bool first = Reporter && Reporter->enabled && !RefusalGap &&
                        !(HeldMessages && HeldMessages->Items->Count() > 0);
-    if (first) RefusalGap = TRefusalGap{gap, figures};
+    if (first && gap) RefusalGap = TRefusalGap{*gap, figures};
     Report(text);
 }
 

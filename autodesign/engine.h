@@ -526,9 +526,13 @@ public:
     void AdjustHeadEndLevels();
     // How far the terrestrial channels reaching the outlets stand at most
     // above the outlets' highest signal of their band and below their least
-    // (a quiet channel pass first); 0 where none does.
+    // (a quiet channel pass first); 0 where none does. Floored where a
+    // channel reaches an outlet at the calculation's floor of 0 dBµV: it may
+    // have lost more than that shows, and under is then no measure of what
+    // the outlets lack, only the least of it.
     struct TLevelMisfit {
         double over = 0.0, under = 0.0;
+        bool floored = false;
     };
     TLevelMisfit TerrestrialMisfit();
     // What the terrestrial channels lose at most between the final
@@ -925,8 +929,9 @@ private:
     // One message of the run through the reporter (dropped without one).
     void Report(const AnsiString& text);
     // The same for a refusal that measures how far the design stood from
-    // working: gap dB, told by its sentence of figures.
-    void Report(const AnsiString& text, const AnsiString& figures, double gap);
+    // working: gap dB, told by its sentence of figures. Without a gap the
+    // refusal measures nothing: its figures set no two levels side by side.
+    void Report(const AnsiString& text, const AnsiString& figures, std::optional<double> gap);
     // Cells of the apartments: a new cell, a clone of a prototype, a termination.
     static bool PlaceNew(TGridData* grid, std::unique_ptr<TCella> cell);
     static bool PlaceClone(TGridData* grid, TCella* prototype, int32_t column, int32_t row,
@@ -1072,15 +1077,21 @@ extern const char* const BuildingLimitsMessage;
 extern const char* const StaircaseSignalTooHigh;
 extern const char* const StaircaseLevelsApart;
 AnsiString StaircasePieceName(int32_t s, int32_t floor, bool top);
+// The calculation takes no level below 0 dBµV: a channel whose level met
+// that floor anywhere on its way (the lowest level it met, or its own) may
+// have lost more than it shows, and its level is no measure of what it
+// lacks.
+bool MetTheFloor(const TCanale& channel);
 // Who brings a riser piece's head its level, as the refusals name it.
 enum class TRiserFeeder { HeadEnd, LineAmplifier, SwitchLines };
 // The figures of a riser piece's head short of its level: "<piece> servono
 // A dBµV<kind>, <feeder> ne porta al più B dBµV.", with the gap the two
-// printed figures leave; with no level that reaches it, "<piece> servono A
-// dBµV<kind>, <feeder> non ne porta." and no gap. The kind is
-// " (terrestre)", " (satellite)" or empty.
+// printed figures leave. The calculation takes no level below 0 dBµV: with
+// no level that reaches the head, or one that reads 0 or less as printed,
+// "<piece> servono A dBµV<kind>, <feeder> non ne porta." and no gap. The
+// kind is " (terrestre)", " (satellite)" or empty.
 AnsiString RiserHeadShortFigures(const AnsiString& piece, double asked, std::optional<double> reaching,
-                                 const char* kind, TRiserFeeder feeder, double* gap);
+                                 const char* kind, TRiserFeeder feeder, std::optional<double>* gap);
 // The figures of a riser piece's outlets asking windows that do not meet:
 // "<piece> la presa più lontana chiede almeno A dBµV, la più vicina ne
 // sopporta al più B dBµV<kind>.", with the gap the two printed figures leave.

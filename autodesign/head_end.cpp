@@ -230,7 +230,7 @@ private:
     // The first head end drawn again for the checks to refuse with their
     // figures; false with the refusal when no head end of the choice serves.
     bool BackToFirst();
-    void RefuseFinalsShort(const TFamiglia& family, double shortfall);
+    void RefuseFinalsShort(const TFamiglia& family, const TLevelMisfit& misfit);
 
     TCreaAuto& engine;
     // Set aside before the first design.
@@ -370,23 +370,29 @@ bool TCreaAuto::THeadEndAttempts::BackToFirst() {
     // leave the outlets short: no head end of this choice serves.
     const TFamiglia* family = Family();
     if (!family || !(family->Hmax < requiredTer)) return true;
-    const double shortfall = engine.TerrestrialMisfit().under;
-    if (!(shortfall > LevelTolerance)) return true;
-    RefuseFinalsShort(*family, shortfall);
+    const TLevelMisfit misfit = engine.TerrestrialMisfit();
+    if (!(misfit.under > LevelTolerance)) return true;
+    RefuseFinalsShort(*family, misfit);
     return false;
 }
 
-void TCreaAuto::THeadEndAttempts::RefuseFinalsShort(const TFamiglia& family, double shortfall) {
+void TCreaAuto::THeadEndAttempts::RefuseFinalsShort(const TFamiglia& family, const TLevelMisfit& misfit) {
     const int32_t channels =
         engine.Settings->APUsaCanAntMod ? engine.AntennaChannelCount : engine.Settings->APNumCanaliTer;
-    const std::vector<AnsiString> f = FormatFigures({requiredTer, family.Hmax, requiredTer - shortfall});
-    const AnsiString figures = "La rete richiede in testa " + f[0] + " dBµV: i finali della serie " +
-                               family.Series + " ne danno al più " + f[1] +
-                               (channels == 1 ? AnsiString(" con il solo canale che portano")
-                                              : " con i " + IntToStr(channels) + " canali che portano") +
-                               ", i filtri da soli con il segnale delle antenne " + f[2] + ".";
+    const std::vector<AnsiString> f = FormatFigures({requiredTer, family.Hmax, requiredTer - misfit.under});
+    // Outlets reached at the calculation's floor say only that the filters
+    // alone give less than that figure: it is no level, and no gap.
+    const AnsiString figures =
+        "La rete richiede in testa " + f[0] + " dBµV: i finali della serie " + family.Series +
+        " ne danno al più " + f[1] +
+        (channels == 1 ? AnsiString(" con il solo canale che portano")
+                       : " con i " + IntToStr(channels) + " canali che portano") +
+        (misfit.floored ? AnsiString(", i filtri da soli con il segnale delle antenne non ne danno.")
+                        : ", i filtri da soli con il segnale delle antenne " + f[2] + ".");
     // The nearer of the two ways the head end misses.
-    const double gap = std::min(PrintedDifference(f[0], f[1]), PrintedDifference(f[0], f[2]));
+    const double gap = misfit.floored
+                           ? PrintedDifference(f[0], f[1])
+                           : std::min(PrintedDifference(f[0], f[1]), PrintedDifference(f[0], f[2]));
     engine.Report("Non è possibile realizzare la centrale di testa terrestre. " + figures, figures, gap);
 }
 
@@ -394,7 +400,7 @@ bool TCreaAuto::SettleWidebandAmplifier() {
     // Before any regulation the amplifier gives all it can: an outlet short
     // then is short of what the antennas, the gain and the losses of the head
     // end around the amplifier bring to the network.
-    if (const double shortfall = TerrestrialMisfit().under; shortfall > LevelTolerance) {
+    if (const TLevelMisfit misfit = TerrestrialMisfit(); misfit.under > LevelTolerance) {
         if (!IsRealLevel(RequiredLevelTer)) {
             // The network asks the head end no level: none at its entry
             // brings every outlet within its limits. What stops it is the
@@ -404,14 +410,15 @@ bool TCreaAuto::SettleWidebandAmplifier() {
             Report("Nessun amplificatore a larga banda selezionabile. Scegliere \"Modulare\".");
             return false;
         }
-        const std::vector<AnsiString> f = FormatFigures({RequiredLevelTer, RequiredLevelTer - shortfall});
+        const std::vector<AnsiString> f = FormatFigures({RequiredLevelTer, RequiredLevelTer - misfit.under});
+        // Outlets reached at the calculation's floor say only that the
+        // antennas give less than that figure: it is no level, and no gap.
         const AnsiString figures =
             "La rete richiede in testa " + f[0] +
-            " dBµV, le antenne con il guadagno degli amplificatori e le perdite della centrale ne danno "
-            "al più " +
-            f[1] + ".";
+            " dBµV, le antenne con il guadagno degli amplificatori e le perdite della centrale " +
+            (misfit.floored ? AnsiString("non ne danno.") : "ne danno al più " + f[1] + ".");
         Report("Nessun amplificatore a larga banda selezionabile. " + figures + " Scegliere \"Modulare\".",
-               figures, PrintedDifference(f[0], f[1]));
+               figures, misfit.floored ? std::nullopt : std::optional<double>(PrintedDifference(f[0], f[1])));
         return false;
     }
     const AnsiString reason = RegulateWidebandInputs();

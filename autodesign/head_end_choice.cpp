@@ -655,6 +655,7 @@ TCreaAuto::TLevelMisfit TCreaAuto::TerrestrialMisfit() {
         const int32_t band = std::clamp(c->band, 0, BandSlots - 1);
         const double least = Opzioni ? Opzioni->limits[band][LimitSigMin] : -LimitNoLimit;
         misfit.under = std::max(misfit.under, least - (double(c->LevelFromTable()) + c->levelMin));
+        misfit.floored = misfit.floored || MetTheFloor(*c);
     }
     return misfit;
 }

@@ -35,17 +35,24 @@ AnsiString StaircasePieceName(int32_t s, int32_t floor, bool top) {
                      IntToStr(floor + 1);
 }
 
+bool MetTheFloor(const TCanale& channel) { return !(channel.levelMin > 0.0f) || !(channel.floorMin > 0.0f); }
+
 AnsiString RiserHeadShortFigures(const AnsiString& piece, double asked, std::optional<double> reaching,
-                                 const char* kind, TRiserFeeder feeder, double* gap) {
+                                 const char* kind, TRiserFeeder feeder, std::optional<double>* gap) {
     const bool lines = feeder == TRiserFeeder::SwitchLines;
     const AnsiString who = lines                                   ? "le linee multiswitch"
                            : feeder == TRiserFeeder::LineAmplifier ? "l'amplificatore di linea"
                                                                    : "la centrale di testa";
     const AnsiString bring = lines ? "portano" : "porta";
-    if (!reaching)
+    if (gap) gap->reset();
+    // A level worked out past the runs' losses may fall below 0 dBµV, where
+    // the calculation takes none: what reaches the head is a figure only
+    // while it reads above that, and only then is there a gap to tell.
+    const std::vector<AnsiString> f = FormatFigures({asked, reaching.value_or(0.0)});
+    double read = 0.0;
+    if (!reaching || !TryStrToFloat(f[1], read) || !(read > 0.0))
         return piece + " servono " + FormatFigures({asked})[0] + " dBµV" + kind + ", " + who + " non ne " +
                bring + ".";
-    const std::vector<AnsiString> f = FormatFigures({asked, *reaching});
     if (gap) *gap = PrintedDifference(f[0], f[1]);
     return piece + " servono " + f[0] + " dBµV" + kind + ", " + who + " ne " + bring + " al più " + f[1] +
            " dBµV.";
@@ -426,7 +433,7 @@ bool TCreaAuto::TRiserSearch::RefuseUnfed() {
         else
             engine.Report(StaircaseLevelsApart + figures, figures.substr(1), gap);
     } else if (worst.margin < 0.0) {
-        double gap = 0.0;
+        std::optional<double> gap;
         const AnsiString figures = RiserHeadShortFigures(
             StaircasePieceName(s, worst.floor, worst.floor == top),
             double(worst.available) - double(worst.margin), worst.available,
@@ -445,15 +452,10 @@ void TCreaAuto::TRiserSearch::RefuseSplits(float marginSat) {
         engine.Report(NeedsSplits);
         return;
     }
-    const double asked = double(VS) - double(marginSat);
-    const AnsiString piece = StaircasePieceName(s, top, true);
-    if (!(VS > 0.0f)) {
-        engine.Report(NeedsSplits + (" " + RiserHeadShortFigures(piece, asked, std::nullopt, "",
-                                                                 TRiserFeeder::SwitchLines, nullptr)));
-        return;
-    }
-    double gap = 0.0;
-    const AnsiString figures = RiserHeadShortFigures(piece, asked, VS, "", TRiserFeeder::SwitchLines, &gap);
+    std::optional<double> gap;
+    const AnsiString figures =
+        RiserHeadShortFigures(StaircasePieceName(s, top, true), double(VS) - double(marginSat), VS, "",
+                              TRiserFeeder::SwitchLines, &gap);
     engine.Report(NeedsSplits + (" " + figures), figures, gap);
 }
 
@@ -743,7 +745,7 @@ void TCreaAuto::TStaircaseSwitches::RefuseShort(bool ter) {
         engine.Report(StaircaseSignalTooHigh);
         return;
     }
-    double gap = 0.0;
+    std::optional<double> gap;
     const AnsiString figures = RiserHeadShortFigures(
         StaircasePieceName(s, top, true), asked, ter ? VT : VS, ter ? " (terrestre)" : " (satellite)",
         ter ? TRiserFeeder::HeadEnd : TRiserFeeder::SwitchLines, &gap);

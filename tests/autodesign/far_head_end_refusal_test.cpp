@@ -6,6 +6,7 @@
 // check that finds a design that would not work.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,91 @@ TEST(FarHeadEndRefusedAtTheChoice, LevelsBelowZeroAreNotReadAsZero) {
         // An outlet asks at least 50 dBµV of a satellite channel, and the
         // riser and the taps down to it lose some.
         EXPECT_GT(f[0], 50.0) << out.refusal;
+    }
+}
+
+// The first figure printed after a mark, none where the mark is missing.
+std::vector<double> FiguresAfter(const std::string& text, const std::string& mark) {
+    const size_t at = text.find(mark);
+    return at == std::string::npos ? std::vector<double>{} : PrintedFigures(text.substr(at + mark.size()));
+}
+
+// A gap said in dB is the difference of the first figure its sentence
+// prints and another of them, each a level the design reached (above 0).
+void ExpectGapOfPrintedLevels(double gap, const std::vector<double>& figures, const std::string& refusal) {
+    bool found = false;
+    for (size_t j = 1; j < figures.size(); ++j)
+        found =
+            found || (figures[0] > 0.0 && figures[j] > 0.0 && std::abs(figures[0] - figures[j] - gap) < 0.05);
+    EXPECT_TRUE(found) << "a gap of " << gap << " dB from no two levels: " << refusal;
+}
+
+// A building whose channels reach a riser's head (or the head end's
+// amplifiers) below the calculation's floor of 0 dBµV, and what the run's
+// own sentence says of it.
+struct TBelowFloor {
+    TSweepCase building;
+    const char* says;
+};
+
+// Every level a refusal prints is one the calculation reached, never one
+// below its floor: where a channel would come lower, the sentence says it
+// does not reach, with no figure for it; and no gap, of the run or of the
+// nearest choice, is worked out from such a level.
+TEST(FarHeadEndRefusedAtTheChoice, RefusalsNeverBelowTheFloor) {
+    const TBelowFloor cases[] = {
+        // "Terrestre", "Modulare", 1 x 1 x 1 x 1, the head end 1000 m away,
+        // channels 21-69.
+        {{Ter, false, 1, false, Default, 1, 1, 1, 1, Channels21To69, 1000},
+         "In testa alla scala 1 servono 77,4 dBµV (terrestre), la centrale di testa non ne porta."},
+        // "Terrestre e satellitare" on the wizard's own choices, the same building.
+        {{TerSat, false, 1, false, Default, 1, 1, 1, 1, Channels21To69, 1000},
+         "In testa alla scala 1 servono 65,4 dBµV (satellite), la centrale di testa non ne porta."},
+        // "Larga banda": "Modulare" came nearest, with the figures of a level
+        // below the floor.
+        {{Ter, true, 1, false, Default, 1, 1, 1, 1, Channels21To69, 1000},
+         "In testa alla scala 1 servono 77,4 dBµV (terrestre), la centrale di testa non ne porta."},
+        // Two multiswitch cables: "Monocavo" came nearest the same way.
+        {{Sat, false, 2, false, AlongStaircase, 1, 1, 1, 1, Channels21To25, 1000},
+         "In testa alla scala 1 servono 63,9 dBµV (satellite), le linee multiswitch non ne portano."},
+        // The antennas 1000 m from a wideband head end: the amplifier lifts
+        // back what reached it at the floor.
+        {{Ter, true, 1, false, Default, 1, 4, 2, 1, Channels21To25, -1, -1, -1, 1000},
+         "La rete richiede in testa 81,5 dBµV, le antenne con il guadagno degli amplificatori e le "
+         "perdite della centrale non ne danno."},
+        // The LNB 1000 m from the head end: the satellite channels reach the
+        // staircase lifted back from the floor.
+        {{Sat, false, 1, false, Default, 1, 4, 2, 1, Channels21To25, -1, -1, -1, -1, 1000},
+         "In testa alla scala 1 servono 70,4 dBµV (satellite), la centrale di testa non ne porta."},
+        // A modular head end the finals leave short on a large building, the
+        // antennas 1000 m away: the filters alone give what reached them at
+        // the floor.
+        {{Ter, false, 1, false, Default, 4, 12, 6, 3, Channels21To60, -1, -1, -1, 1000},
+         "i finali della serie GTM ne danno al più 110,1 con i 40 canali che portano, i filtri da soli con "
+         "il segnale delle antenne non ne danno."},
+    };
+    for (const TBelowFloor& c : cases) {
+        SCOPED_TRACE(Name(c.building));
+        const TOutcome out = Design(c.building);
+        ASSERT_FALSE(out.designed);
+        EXPECT_TRUE(out.faults.empty()) << out.refusal;
+        const std::string own = OwnSentence(out.refusal);
+        EXPECT_TRUE(Contains(own, c.says)) << out.refusal;
+        for (const double figure : PrintedFigures(out.refusal))
+            EXPECT_GE(figure, 0.0) << "a level below the floor: " << out.refusal;
+        // The run's gap, from its own sentence.
+        if (const std::vector<double> gap = FiguresAfter(out.refusal, " a questa mancano "); !gap.empty())
+            ExpectGapOfPrintedLevels(gap[0], PrintedFigures(own), out.refusal);
+        // The nearest choice's gap, from the figures that follow it.
+        const std::string nearest = " a cui mancano ";
+        if (const size_t at = out.refusal.find(nearest); at != std::string::npos) {
+            std::string clause = out.refusal.substr(at + nearest.size());
+            const std::vector<double> gap = PrintedFigures(clause);
+            clause = clause.substr(clause.find(". ") + 2);
+            clause = clause.substr(0, clause.find(" Con questa scelta"));
+            ASSERT_FALSE(gap.empty()) << out.refusal;
+            ExpectGapOfPrintedLevels(gap[0], PrintedFigures(clause), out.refusal);
+        }
     }
 }
 

@@ -36,6 +36,7 @@
 #include "platform/stdctrls.h"
 #include "support/default_library_folder.h"
 #include "support/library_program.h"
+#include "support/printed_figures.h"
 #include "support/program_fixture.h"
 
 namespace design_sweep {
@@ -310,6 +311,10 @@ TOutcome DesignAsAPerson(TAntenne& f, const TSweepCase& c) {
         for (const std::string& m : messages) out.refusal += (out.refusal.empty() ? "" : " / ") + m;
         if (!out.refusal.empty() && !NamesALimit(out.refusal))
             out.Fault("refused with a message that names no limit: " + out.refusal);
+        // The calculation takes no level below 0 dBµV, and a refusal prints none.
+        const std::vector<double> figures = PrintedFigures(out.refusal);
+        if (std::any_of(figures.begin(), figures.end(), [](double f) { return f < 0.0; }))
+            out.Fault("refused with a figure below 0: " + out.refusal);
         return out;
     }
     out.designed = true;
