@@ -124,31 +124,27 @@ bool Analysis::Propagate() {
 bool Analysis::Link(const TNextCell& record, TCella* cell, TSquareAnalysis& square) {
     if (record.Side >= SideStart) return true;
     const int32_t side = record.Side;
+    // A line left open against a side without an input feeds nothing: the
+    // neighbour its placement noted is no cell it is linked to.
+    const bool open = !square.Waiting[side] || !cell;
+    if (open && !record.MayEndOpen) return Fail(record.Column, record.Row, record.Side, ErroreNonIngresso);
     int32_t senderColumn = record.Column, senderRow = record.Row;
     StepAcross(SideOf(side), senderColumn, senderRow);
     TCella* sender = grid_.CellAt(senderColumn, senderRow);
-    if (!square.Waiting[side] || !cell) {
-        if (!record.MayEndOpen) return Fail(record.Column, record.Row, record.Side, ErroreNonIngresso);
-        // A line left open against a side without an input feeds nothing:
-        // the neighbour its placement noted is no cell it is linked to.
-        if (side % 2 == 0 && sender && sender->Overlay) sender = sender->Overlay;
-        if (sender && record.Port >= 0 && static_cast<size_t>(record.Port) < sender->OutputCell.size()) {
-            sender->OutputCell[static_cast<size_t>(record.Port)] = nullptr;
-            sender->OutputPort[static_cast<size_t>(record.Port)] = -1;
-        }
-        return true;
-    }
-    TCella* receiver = cell;
+    TCella* receiver = open ? nullptr : cell;
     // Vertical lines run on the crossing layer.
     if (side % 2 == 0) {
         if (sender && sender->Overlay) sender = sender->Overlay;
-        if (receiver->Overlay) receiver = receiver->Overlay;
+        if (receiver && receiver->Overlay) receiver = receiver->Overlay;
     }
-    square.Waiting[side] = 0;
-    const int32_t input = square.InputIndex[side];
-    if (input >= 0 && static_cast<size_t>(input) < receiver->InputCell.size()) {
-        receiver->InputCell[static_cast<size_t>(input)] = sender;
-        receiver->InputPort[static_cast<size_t>(input)] = sender ? record.Port : -1;
+    int32_t input = -1;
+    if (receiver) {
+        square.Waiting[side] = 0;
+        input = square.InputIndex[side];
+        if (input >= 0 && static_cast<size_t>(input) < receiver->InputCell.size()) {
+            receiver->InputCell[static_cast<size_t>(input)] = sender;
+            receiver->InputPort[static_cast<size_t>(input)] = sender ? record.Port : -1;
+        }
     }
     if (sender && record.Port >= 0 && static_cast<size_t>(record.Port) < sender->OutputCell.size()) {
         sender->OutputCell[static_cast<size_t>(record.Port)] = receiver;
