@@ -83,6 +83,16 @@ std::string ChooseComponents(TAntenne& f, int item) {
     return Script().MessageBoxes.empty() ? std::string() : Script().MessageBoxes.back().Text;
 }
 
+// A new project with the default library in the program's folder, its
+// head-end terminal given two lines.
+TTesta* TwoLineTerminal(ScopedProgram& program, TAntenne& f) {
+    CopyDefaultLibrary(program);
+    EndSplash();
+    auto* terminal = dynamic_cast<TTesta*>(f.CurrentProject->NetworkGrid->Anchor);
+    if (terminal) terminal->SetLineCount(2);
+    return terminal;
+}
+
 std::string Head(int item) {
     return "Determinazione componenti con calcolo a " +
            FloatToStr(SistemaBandeCorrente->bands[static_cast<size_t>(BandOfItem(item))].reference) + " MHz ";
@@ -102,13 +112,10 @@ constexpr int ItemSat3 = 7;   // 1750 MHz
 TEST(AutoChoice, AutoChoiceUnusedOutputAsksNothing) {
     ScopedProgram program;
     TAntenne& f = program.Start();
-    CopyDefaultLibrary(program);
-    EndSplash();
+    TTesta* terminal = TwoLineTerminal(program, f);
+    ASSERT_NE(terminal, nullptr);
     TProgetto& project = *f.CurrentProject;
     TGridData& grid = *project.NetworkGrid;
-    auto* terminal = dynamic_cast<TTesta*>(grid.Anchor);
-    ASSERT_NE(terminal, nullptr);
-    terminal->SetLineCount(2);
     const int32_t column = terminal->Column + 1;  // where line 1 leaves
     for (int32_t row = 1; row <= 3; ++row)
         ASSERT_NE(Place(grid, std::make_unique<TNCavo>(&grid, 0, 0, column, row, 0, 0), column, row),
@@ -154,13 +161,10 @@ TEST(AutoChoice, AutoChoiceUnusedOutputAsksNothing) {
 TEST(AutoChoice, AutoChoiceNamesTheRightLine) {
     ScopedProgram program;
     TAntenne& f = program.Start();
-    CopyDefaultLibrary(program);
-    EndSplash();
+    TTesta* terminal = TwoLineTerminal(program, f);
+    ASSERT_NE(terminal, nullptr);
     TProgetto& project = *f.CurrentProject;
     TGridData& grid = *project.NetworkGrid;
-    auto* terminal = dynamic_cast<TTesta*>(grid.Anchor);
-    ASSERT_NE(terminal, nullptr);
-    terminal->SetLineCount(2);
     const int32_t column = terminal->Column + 1;
     auto* custom = dynamic_cast<TCellaCustom*>(Place(grid, "CP-1-2", column, 1));
     ASSERT_NE(custom, nullptr);
